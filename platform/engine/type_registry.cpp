@@ -106,7 +106,10 @@ void ReadFields(const TypeInfo& info, void* obj, const Json& j, ReadContext& ctx
     if (skip) continue;
     const FieldInfo* f = info.FindField(key);
     ctx.field = base.empty() ? key : base + "." + key;
-    if (!f) ctx.Fail("unknown field" + (info.name.empty() ? std::string() : " of " + info.name));
+    if (!f) {
+      if (ctx.lenient()) continue;
+      ctx.Fail("unknown field" + (info.name.empty() ? std::string() : " of " + info.name));
+    }
     f->read(obj, it.value(), ctx);
   }
   ctx.field = base;

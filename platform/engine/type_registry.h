@@ -89,6 +89,9 @@ class ReadContext {
   void RunDeferred();
   // Object at a path inside the file ("Root/Child"), or a template resource ("@Rooms/Room1").
   virtual GameObject* ResolveObject(const std::string& path) = 0;
+  // Record text read by the JSON serialiser: unknown fields are skipped and object
+  // references ({"instanceID": n}) are not read back.
+  virtual bool lenient() const { return false; }
   [[noreturn]] void Fail(const std::string& what) const;
 
  private:
@@ -406,6 +409,7 @@ struct FieldCodec<Ref<T>> {
   static void Read(const Json& j, Ref<T>& v, ReadContext& ctx) {
     v.Reset();
     if (j.is_null()) return;
+    if (ctx.lenient() && j.is_object()) return;
     if (!j.is_string()) ctx.Fail("expected a reference path");
     std::string path = j.get<std::string>();
     if (path.empty()) return;
@@ -443,6 +447,7 @@ struct FieldCodec<std::shared_ptr<T>, std::enable_if_t<std::is_base_of_v<Asset, 
   static void Read(const Json& j, std::shared_ptr<T>& v, ReadContext& ctx) {
     v.reset();
     if (j.is_null()) return;
+    if (ctx.lenient() && j.is_object()) return;
     if (!j.is_string()) ctx.Fail("expected a resource path");
     std::string path = j.get<std::string>();
     if (path.empty()) return;
