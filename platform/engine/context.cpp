@@ -5,6 +5,8 @@
 
 #include "platform/engine/asset.h"
 #include "platform/engine/log.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/prefs/prefs_store.h"
 
 namespace Engine {
 
@@ -52,6 +54,9 @@ Context::Context(ContextOptions options) : options_(std::move(options)), mainThr
   assetScene_ = CreateScene("(templates)", "", -1);
   g_frameForLog = 0;
   LogCapture::Get().SetFrameSource([] { return g_frameForLog.load(); });
+  if (options_.inMemoryPrefs || options_.dataDir.empty()) prefs_ = PrefsStore::InMemory();
+  else prefs_ = PrefsStore::OpenFile(options_.dataDir + "/" + kPrefsFileName);
+  PlayerPrefs::SetStore(prefs_.get());
 }
 
 Context::~Context() {
@@ -67,7 +72,10 @@ Context::~Context() {
   for (auto it = serviceOrder_.rbegin(); it != serviceOrder_.rend(); ++it) services_.erase(*it);
   objects_.clear();
   Resources::Reset();
+  PlayerPrefs::SetStore(nullptr);
+  prefs_.reset();
   g_current = previous_;
+  if (g_current) PlayerPrefs::SetStore(g_current->prefs_.get());
   if (!g_current) LogCapture::Get().SetFrameSource(nullptr);
 }
 

@@ -28,6 +28,8 @@ struct ContextOptions {
   uint64_t seed = 0;  // 0: seeded from the clock
 };
 
+class PrefsStore;
+
 // Services hang off the context and live as long as it does.
 class Service {
  public:
@@ -104,6 +106,9 @@ class Context {
 
   MainThreadQueue& mainThread() { return *mainThread_; }
   std::shared_ptr<MainThreadQueue> mainThreadShared() { return mainThread_; }
+
+  // The preferences store of this world (a file in the data folder, or memory for tests).
+  PrefsStore& prefs() { return *prefs_; }
 
   std::mt19937_64& rng() { return rng_; }
   void Seed(uint64_t seed) { rng_.seed(seed); }
@@ -191,6 +196,7 @@ class Context {
 
   std::shared_ptr<MainThreadQueue> mainThread_;
   std::mt19937_64 rng_;
+  std::unique_ptr<PrefsStore> prefs_;
 };
 
 // Random numbers from the current context's seeded source.
