@@ -31,7 +31,7 @@ std::string Shortest(F value) {
   while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
   std::string out = negative ? "-" : "";
   if (digits == "0") return out + "0";
-  if (exp < -5 || exp >= 15) {
+  if (exp < -4 || exp >= 15) {
     out += digits[0];
     if (digits.size() > 1) out += "." + digits.substr(1);
     int a = exp < 0 ? -exp : exp;
