@@ -54,9 +54,10 @@ class MinigameData {
   void Save() const;
 };
 
-// The save file's object graph, and the progress read back from one; nullptr when the graph's root
-// is not a progress or any record in it does not read as one.
+// The save file's object graph, and the progress read back from one; nullptr (with the reason) when
+// the graph's root is not a progress or any record in it does not read as one.
 Engine::Nrbf::Graph ToNrbfGraph(const MinigameData& data);
-std::shared_ptr<MinigameData> FromNrbfGraph(const Engine::Nrbf::Graph& graph, std::type_identity<MinigameData>);
+std::shared_ptr<MinigameData> FromNrbfGraph(const Engine::Nrbf::Graph& graph, std::type_identity<MinigameData>,
+                                            std::string* reason = nullptr);
 
 }  // namespace Nolu

@@ -115,15 +115,20 @@ class Encoder {
   std::unordered_map<const void*, Handle> records_;
 };
 
+struct Refusal {
+  std::string reason;
+};
+
+[[noreturn]] void Refuse(std::string reason) { throw Refusal{std::move(reason)}; }
+
 // A member read into a field: a missing member keeps the field's default, a member of another type
 // refuses the record.
 template <typename T, typename F>
-bool Field(const ClassObject& object, std::string_view name, F& field) {
-  if (!object.Find(name)) return true;
+void Field(const ClassObject& object, std::string_view name, F& field) {
+  if (!object.Find(name)) return;
   std::optional<T> v = ReadPrimitive<T>(object, name);
-  if (!v) return false;
+  if (!v) Refuse(object.name + "." + std::string(name) + " has another type");
   field = static_cast<F>(*v);
-  return true;
 }
 
 class Decoder {
@@ -132,148 +137,153 @@ class Decoder {
 
   std::shared_ptr<MinigameData> Run() {
     const ClassObject* root = graph_.ClassAt(graph_.root);
-    if (!root || root->name != kMinigameDataClass) return nullptr;
+    if (!root || root->name != kMinigameDataClass) {
+      Refuse("the root is not a " + std::string(kMinigameDataClass) + " but " +
+             (root ? "a " + root->name : std::string("no class at all")));
+    }
     auto data = std::make_shared<MinigameData>();
-    if (!Field<int32_t>(*root, "currentPlayRoomId", data->currentPlayRoomId)) return nullptr;
+    Field<int32_t>(*root, "currentPlayRoomId", data->currentPlayRoomId);
     if (const Member* room = root->Find("currentPlayRoomData")) {
       // The controller counts on a room record; a file without one is not a progress.
+      if (std::holds_alternative<Null>(room->value)) Refuse("the progress has no room record");
       data->currentPlayRoomData = Room(room->value);
-      if (!data->currentPlayRoomData) return nullptr;
     }
     return data;
   }
 
  private:
-  std::shared_ptr<RoomData> Room(const Value& value) {
+  // The class object a value refers to, which must be of the named class.
+  const ClassObject& Record(const Value& value, std::string_view className) {
     const ClassObject* object = graph_.ClassAt(value);
-    if (!object || object->name != kRoomDataClass) return nullptr;
+    if (!object || object->name != className) {
+      Refuse((object ? "a " + object->name : std::string("something else")) + " where a " + std::string(className) +
+             " belongs");
+    }
+    return *object;
+  }
+
+  std::shared_ptr<RoomData> Room(const Value& value) {
+    const ClassObject& object = Record(value, kRoomDataClass);
     auto room = std::make_shared<RoomData>();
-    if (!Field<int32_t>(*object, "currentPlaySiteId", room->currentPlaySiteId) ||
-        !Field<bool>(*object, "allSitesCompleted", room->allSitesCompleted) ||
-        !Field<bool>(*object, "completed", room->completed)) {
-      return nullptr;
+    Field<int32_t>(object, "currentPlaySiteId", room->currentPlaySiteId);
+    Field<bool>(object, "allSitesCompleted", room->allSitesCompleted);
+    Field<bool>(object, "completed", room->completed);
+    if (const Member* m = object.Find("siteDatas")) {
+      room->siteDatas = DecodeList<std::shared_ptr<SiteData>>(m->value, kSiteDataClass,
+                                                         [this](const Value& v) { return Site(v); });
     }
-    if (const Member* m = object->Find("siteDatas")) {
-      auto sites = ReadClassList<std::shared_ptr<SiteData>>(graph_, m->value, kSiteDataClass,
-                                                            [this](const Value& v) { return Site(v); });
-      if (!sites) return nullptr;
-      room->siteDatas = std::move(*sites);
-    }
-    if (const Member* m = object->Find("bonusItemDatas")) {
-      auto items = ItemList(m->value);
-      if (!items) return nullptr;
-      room->bonusItemDatas = std::move(*items);
-    }
+    if (const Member* m = object.Find("bonusItemDatas")) room->bonusItemDatas = ItemList(m->value);
     return room;
   }
 
-  std::optional<List<std::shared_ptr<ItemData>>> ItemList(const Value& value) {
-    return ReadClassList<std::shared_ptr<ItemData>>(graph_, value, kItemDataClass,
-                                                    [this](const Value& v) { return Item(v); });
+  template <typename T, typename Decode>
+  Engine::Nrbf::List<T> DecodeList(const Value& value, std::string_view itemClass, Decode&& decode) {
+    auto list = ReadClassList<T>(graph_, value, itemClass, [&](const Value& v) { return std::optional<T>(decode(v)); });
+    if (!list) Refuse("a list of " + std::string(itemClass) + " does not read as one");
+    return std::move(*list);
   }
 
-  std::optional<std::shared_ptr<SiteData>> Site(const Value& value) {
-    std::optional<std::shared_ptr<ItemData>> item = Item(value);
-    if (!item) return std::nullopt;
-    if (!*item) return std::shared_ptr<SiteData>();
-    auto site = std::dynamic_pointer_cast<SiteData>(*item);
-    if (!site) return std::nullopt;  // a plain item where a site belongs
+  Engine::Nrbf::List<std::shared_ptr<ItemData>> ItemList(const Value& value) {
+    return DecodeList<std::shared_ptr<ItemData>>(value, kItemDataClass, [this](const Value& v) { return Item(v); });
+  }
+
+  std::shared_ptr<SiteData> Site(const Value& value) {
+    std::shared_ptr<ItemData> item = Item(value);
+    if (!item) return nullptr;
+    auto site = std::dynamic_pointer_cast<SiteData>(item);
+    if (!site) Refuse("a " + std::string(kItemDataClass) + " where a " + std::string(kSiteDataClass) + " belongs");
     return site;
   }
 
-  // An item or site record; nullptr for a null item, nullopt when it does not read.
-  std::optional<std::shared_ptr<ItemData>> Item(const Value& value) {
-    if (std::holds_alternative<Null>(value)) return std::shared_ptr<ItemData>();
+  // An item or site record; nullptr for a null item.
+  std::shared_ptr<ItemData> Item(const Value& value) {
+    if (std::holds_alternative<Null>(value)) return nullptr;
     const Handle* h = std::get_if<Handle>(&value);
     const ClassObject* object = graph_.ClassAt(value);
-    if (!h || !object) return std::nullopt;
+    if (!h || !object) Refuse("an item list holds something that is not a record");
     if (auto known = items_.find(h->index); known != items_.end()) return known->second;
-    // A record inside itself has no place in a progress.
-    if (!open_.insert(h->index).second) return std::nullopt;
+    if (!open_.insert(h->index).second) Refuse("a record holds itself");
 
     std::shared_ptr<ItemData> item;
     if (object->name == kSiteDataClass) {
       auto site = std::make_shared<SiteData>(std::string());
-      if (!Field<bool>(*object, "completed", site->completed) || !Field<bool>(*object, "placed", site->placed)) {
-        return std::nullopt;
-      }
+      Field<bool>(*object, "completed", site->completed);
+      Field<bool>(*object, "placed", site->placed);
       if (const Member* m = object->Find("drawersDatas")) {
-        auto drawers = ReadClassList<std::shared_ptr<DrawersData>>(graph_, m->value, kDrawersDataClass,
-                                                                   [this](const Value& v) { return Drawers(v); });
-        if (!drawers) return std::nullopt;
-        site->drawersDatas = std::move(*drawers);
+        site->drawersDatas = DecodeList<std::shared_ptr<DrawersData>>(m->value, kDrawersDataClass,
+                                                                 [this](const Value& v) { return Drawers(v); });
       }
-      if (const Member* m = object->Find("itemDatas")) {
-        auto items = ItemList(m->value);
-        if (!items) return std::nullopt;
-        site->itemDatas = std::move(*items);
-      }
+      if (const Member* m = object->Find("itemDatas")) site->itemDatas = ItemList(m->value);
       item = site;
     } else if (object->name == kItemDataClass) {
       item = std::make_shared<ItemData>(std::string());
     } else {
-      return std::nullopt;
+      Refuse("a " + object->name + " where a " + std::string(kItemDataClass) + " belongs");
     }
-    if (!ItemFields(*object, *item)) return std::nullopt;
+    ItemFields(*object, *item);
     open_.erase(h->index);
     items_.emplace(h->index, item);
     return item;
   }
 
-  bool ItemFields(const ClassObject& object, ItemData& item) {
+  void ItemFields(const ClassObject& object, ItemData& item) {
     if (object.Find("itemId")) {
       std::optional<std::string> id = ReadString(graph_, object, "itemId");
-      if (!id) return false;
+      if (!id) Refuse(object.name + ".itemId is not a string");
       item.itemId = std::move(*id);
     }
     if (const Member* m = object.Find("currentSize")) {
       auto size = ReadVector2Int(graph_, m->value);
-      if (!size) return false;
+      if (!size) Refuse(object.name + ".currentSize is not a two-integer vector");
       item.currentSize = *size;
     }
     if (const Member* m = object.Find("worldPos")) {
       auto pos = ReadVector3(graph_, m->value);
-      if (!pos) return false;
+      if (!pos) Refuse(object.name + ".worldPos is not a three-float vector");
       item.worldPos = *pos;
     }
     if (const Member* m = object.Find("angles")) {
       auto angles = ReadVector3(graph_, m->value);
-      if (!angles) return false;
+      if (!angles) Refuse(object.name + ".angles is not a three-float vector");
       item.angles = *angles;
     }
-    if (!Field<bool>(object, "selfRotated", item.selfRotated)) return false;
+    Field<bool>(object, "selfRotated", item.selfRotated);
     if (const Member* m = object.Find("placeStatus")) {
       auto status = ReadEnum(graph_, m->value);
-      if (!status) return false;
+      if (!status) Refuse(object.name + ".placeStatus is not an enumeration");
       item.placeStatus = static_cast<EPlace>(*status);
     }
-    return true;
   }
 
-  std::optional<std::shared_ptr<DrawersData>> Drawers(const Value& value) {
-    if (std::holds_alternative<Null>(value)) return std::shared_ptr<DrawersData>();
-    const Handle* h = std::get_if<Handle>(&value);
-    const ClassObject* object = graph_.ClassAt(value);
-    if (!h || !object || object->name != kDrawersDataClass) return std::nullopt;
-    if (auto known = drawers_.find(h->index); known != drawers_.end()) return known->second;
+  std::shared_ptr<DrawersData> Drawers(const Value& value) {
+    if (std::holds_alternative<Null>(value)) return nullptr;
+    const ClassObject& object = Record(value, kDrawersDataClass);
+    uint32_t index = std::get<Handle>(value).index;
+    if (auto known = drawers_.find(index); known != drawers_.end()) return known->second;
     auto drawers = std::make_shared<DrawersData>();
-    if (!Field<bool>(*object, "IsOpened", drawers->IsOpened)) return std::nullopt;
-    drawers_.emplace(h->index, drawers);
+    Field<bool>(object, "IsOpened", drawers->IsOpened);
+    drawers_.emplace(index, drawers);
     return drawers;
   }
 
   const Graph& graph_;
   std::unordered_map<uint32_t, std::shared_ptr<ItemData>> items_;  // shared records stay shared
   std::unordered_map<uint32_t, std::shared_ptr<DrawersData>> drawers_;
-  std::unordered_set<uint32_t> open_;
+  std::unordered_set<uint32_t> open_;  // records being read: one inside itself has no place in a progress
 };
 
 }  // namespace
 
 Engine::Nrbf::Graph ToNrbfGraph(const MinigameData& data) { return Encoder().Run(data); }
 
-std::shared_ptr<MinigameData> FromNrbfGraph(const Engine::Nrbf::Graph& graph, std::type_identity<MinigameData>) {
-  return Decoder(graph).Run();
+std::shared_ptr<MinigameData> FromNrbfGraph(const Engine::Nrbf::Graph& graph, std::type_identity<MinigameData>,
+                                            std::string* reason) {
+  try {
+    return Decoder(graph).Run();
+  } catch (const Refusal& refusal) {
+    if (reason) *reason = refusal.reason;
+    return nullptr;
+  }
 }
 
 }  // namespace Nolu

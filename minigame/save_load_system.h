@@ -22,7 +22,8 @@ namespace Nolu {
 
 class SaveLoadSystem {
  public:
-  // T maps itself onto a graph through ToNrbfGraph(const T&) and FromNrbfGraph(graph, type_identity<T>).
+  // T maps itself onto a graph through ToNrbfGraph(const T&) and
+  // FromNrbfGraph(graph, type_identity<T>, std::string* reason).
   template <typename T>
   static void Save(const T& data, const std::string& key, const std::string& folder = "");
   // The file's root object; nullptr when there is no file, or it does not hold a readable stream
@@ -72,8 +73,8 @@ std::shared_ptr<T> SaveLoadSystem::Load(const std::string& key, const std::strin
     ReportUnreadable(key, folder, error);
     return nullptr;
   }
-  std::shared_ptr<T> data = FromNrbfGraph(*graph, std::type_identity<T>{});
-  if (!data) ReportUnreadable(key, folder, "its objects are not the expected records");
+  std::shared_ptr<T> data = FromNrbfGraph(*graph, std::type_identity<T>{}, &error);
+  if (!data) ReportUnreadable(key, folder, error);
   return data;
 }
 

@@ -98,6 +98,11 @@ const ClassObject* Graph::ClassAt(const Value& value) const {
   return h ? ClassAt(*h) : nullptr;
 }
 
+ClassObject* Graph::ClassAt(const Value& value) {
+  const Handle* h = std::get_if<Handle>(&value);
+  return h ? ClassAt(*h) : nullptr;
+}
+
 const ArrayObject* Graph::ArrayAt(const Value& value) const {
   const Handle* h = std::get_if<Handle>(&value);
   return h ? ArrayAt(*h) : nullptr;

@@ -189,6 +189,7 @@ class Graph {
   const StringObject* StringAt(Handle handle) const;
   // The object a value refers to, as one of the kinds; nullptr for any other value.
   const ClassObject* ClassAt(const Value& value) const;
+  ClassObject* ClassAt(const Value& value);
   const ArrayObject* ArrayAt(const Value& value) const;
   const StringObject* StringAt(const Value& value) const;
 
