@@ -23,21 +23,30 @@ class SiteData : public ItemData {
  public:
   explicit SiteData(std::string siteId) : ItemData(std::move(siteId)) {}
 
-  bool completed = false;  // the site's play was won and collected
-  bool placed = false;     // placed in the room during the room phase
-  Engine::Nrbf::List<std::shared_ptr<DrawersData>> drawersDatas;  // in the site's drawer order
-  Engine::Nrbf::List<std::shared_ptr<ItemData>> itemDatas;        // in the site's item order
+  // The site's play was won and collected.
+  bool completed = false;
+  // Placed in the room during the room phase.
+  bool placed = false;
+  // In the site's drawer order.
+  Engine::Nrbf::List<std::shared_ptr<DrawersData>> drawersDatas;
+  // In the site's item order.
+  Engine::Nrbf::List<std::shared_ptr<ItemData>> itemDatas;
 
   void AddItemData(std::shared_ptr<ItemData> itemData);
 };
 
 class RoomData {
  public:
-  int currentPlaySiteId = -1;  // -1 before the room's first site
-  Engine::Nrbf::List<std::shared_ptr<SiteData>> siteDatas;      // index = site id in the room
-  Engine::Nrbf::List<std::shared_ptr<ItemData>> bonusItemDatas;  // in placing order
-  bool allSitesCompleted = false;  // the next play is the room phase
-  bool completed = false;          // the next play starts the next room
+  // Index in siteDatas of the site being played; -1 before the room's first site.
+  int currentPlaySiteId = -1;
+  // One record per site started, in play order: the index is the site's id in the room.
+  Engine::Nrbf::List<std::shared_ptr<SiteData>> siteDatas;
+  // One record per bonus item placed in the room phase, in placing order.
+  Engine::Nrbf::List<std::shared_ptr<ItemData>> bonusItemDatas;
+  // Every site is finished: the next play is the room phase.
+  bool allSitesCompleted = false;
+  // The room phase is finished: the next play starts the next room.
+  bool completed = false;
 
   // The site being played; nullptr when currentPlaySiteId is not an index of siteDatas.
   std::shared_ptr<SiteData> GetCurrentSiteData() const;

@@ -169,8 +169,8 @@ class Decoder {
     Field<bool>(object, "allSitesCompleted", room->allSitesCompleted);
     Field<bool>(object, "completed", room->completed);
     if (const Member* m = object.Find("siteDatas")) {
-      room->siteDatas = DecodeList<std::shared_ptr<SiteData>>(m->value, kSiteDataClass,
-                                                         [this](const Value& v) { return Site(v); });
+      room->siteDatas =
+          DecodeList<std::shared_ptr<SiteData>>(m->value, kSiteDataClass, [this](const Value& v) { return Site(v); });
     }
     if (const Member* m = object.Find("bonusItemDatas")) room->bonusItemDatas = ItemList(m->value);
     return room;
@@ -211,7 +211,7 @@ class Decoder {
       Field<bool>(*object, "placed", site->placed);
       if (const Member* m = object->Find("drawersDatas")) {
         site->drawersDatas = DecodeList<std::shared_ptr<DrawersData>>(m->value, kDrawersDataClass,
-                                                                 [this](const Value& v) { return Drawers(v); });
+                                                                      [this](const Value& v) { return Drawers(v); });
       }
       if (const Member* m = object->Find("itemDatas")) site->itemDatas = ItemList(m->value);
       item = site;

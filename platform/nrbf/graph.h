@@ -130,8 +130,8 @@ struct DateTime {
 };
 
 // A member's or an array item's value: nothing, a primitive, or an object of the graph.
-using Value = std::variant<Null, bool, uint8_t, int8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t,
-                           float, double, Char, Decimal, TimeSpan, DateTime, Handle>;
+using Value = std::variant<Null, bool, uint8_t, int8_t, int16_t, uint16_t, int32_t, uint32_t, int64_t, uint64_t, float,
+                           double, Char, Decimal, TimeSpan, DateTime, Handle>;
 
 // The primitive type a value holds; None for Null and for an object handle.
 PrimitiveType PrimitiveTypeOf(const Value& value);

@@ -405,26 +405,41 @@ class Reader {
 
   Value ReadPrimitive(PrimitiveType type) {
     switch (type) {
-      case PrimitiveType::Boolean: return in_.U8() != 0;
-      case PrimitiveType::Byte: return in_.U8();
-      case PrimitiveType::SByte: return static_cast<int8_t>(in_.U8());
-      case PrimitiveType::Int16: return static_cast<int16_t>(in_.U16());
-      case PrimitiveType::UInt16: return in_.U16();
-      case PrimitiveType::Int32: return static_cast<int32_t>(in_.U32());
-      case PrimitiveType::UInt32: return in_.U32();
-      case PrimitiveType::Int64: return static_cast<int64_t>(in_.U64());
-      case PrimitiveType::UInt64: return in_.U64();
-      case PrimitiveType::Single: return std::bit_cast<float>(in_.U32());
-      case PrimitiveType::Double: return std::bit_cast<double>(in_.U64());
-      case PrimitiveType::Char: return Char{in_.Utf8()};
+      case PrimitiveType::Boolean:
+        return in_.U8() != 0;
+      case PrimitiveType::Byte:
+        return in_.U8();
+      case PrimitiveType::SByte:
+        return static_cast<int8_t>(in_.U8());
+      case PrimitiveType::Int16:
+        return static_cast<int16_t>(in_.U16());
+      case PrimitiveType::UInt16:
+        return in_.U16();
+      case PrimitiveType::Int32:
+        return static_cast<int32_t>(in_.U32());
+      case PrimitiveType::UInt32:
+        return in_.U32();
+      case PrimitiveType::Int64:
+        return static_cast<int64_t>(in_.U64());
+      case PrimitiveType::UInt64:
+        return in_.U64();
+      case PrimitiveType::Single:
+        return std::bit_cast<float>(in_.U32());
+      case PrimitiveType::Double:
+        return std::bit_cast<double>(in_.U64());
+      case PrimitiveType::Char:
+        return Char{in_.Utf8()};
       case PrimitiveType::Decimal: {
         std::string text = in_.String();
         SpendText(text.size());
         return Decimal{std::move(text)};
       }
-      case PrimitiveType::TimeSpan: return TimeSpan{static_cast<int64_t>(in_.U64())};
-      case PrimitiveType::DateTime: return DateTime{in_.U64()};
-      default: Fail("unknown primitive type");
+      case PrimitiveType::TimeSpan:
+        return TimeSpan{static_cast<int64_t>(in_.U64())};
+      case PrimitiveType::DateTime:
+        return DateTime{in_.U64()};
+      default:
+        Fail("unknown primitive type");
     }
   }
 

@@ -18,16 +18,15 @@
 namespace Engine::Nrbf {
 
 struct ReadLimits {
-  int maxDepth = 64;                       // records nested inline in other records
-  uint32_t maxObjects = 1u << 18;          // objects, counting ids only referenced so far
-  uint64_t maxArrayItems = 1u << 20;       // array items across the whole stream
-  uint32_t maxMembers = 1u << 12;          // members of one class
-  uint32_t maxRank = 32;                   // dimensions of one array
-  uint64_t maxTextBytes = 64ull << 20;     // names copied into the graph's objects, in total
+  int maxDepth = 64;                    // records nested inline in other records
+  uint32_t maxObjects = 1u << 18;       // objects, counting ids only referenced so far
+  uint64_t maxArrayItems = 1u << 20;    // array items across the whole stream
+  uint32_t maxMembers = 1u << 12;       // members of one class
+  uint32_t maxRank = 32;                // dimensions of one array
+  uint64_t maxTextBytes = 64ull << 20;  // names copied into the graph's objects, in total
 };
 
 // nullopt, with the reason in *error, for anything that is not a complete, consistent stream.
-std::optional<Graph> Read(std::span<const uint8_t> bytes, const ReadLimits& limits = {},
-                          std::string* error = nullptr);
+std::optional<Graph> Read(std::span<const uint8_t> bytes, const ReadLimits& limits = {}, std::string* error = nullptr);
 
 }  // namespace Engine::Nrbf

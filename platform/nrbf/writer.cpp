@@ -219,7 +219,8 @@ class Writer {
     if (HasLowerBounds(a.shape) ? a.lowerBounds.size() != a.lengths.size() : !a.lowerBounds.empty()) {
       Fail("array lower bounds do not match its shape");
     }
-    if (static_cast<uint8_t>(a.shape) > static_cast<uint8_t>(ArrayShape::RectangularOffset)) Fail("unknown array shape");
+    if (static_cast<uint8_t>(a.shape) > static_cast<uint8_t>(ArrayShape::RectangularOffset))
+      Fail("unknown array shape");
 
     bool single = a.shape == ArrayShape::Single && a.lengths.size() == 1;
     if (single && a.itemType.binaryType == BinaryType::Primitive) {
@@ -336,22 +337,53 @@ class Writer {
   void WritePrimitive(PrimitiveType type, const Value& value) {
     if (PrimitiveTypeOf(value) != type) Fail("a value does not match its primitive type");
     switch (type) {
-      case PrimitiveType::Boolean: out_.U8(std::get<bool>(value) ? 1 : 0); break;
-      case PrimitiveType::Byte: out_.U8(std::get<uint8_t>(value)); break;
-      case PrimitiveType::SByte: out_.U8(static_cast<uint8_t>(std::get<int8_t>(value))); break;
-      case PrimitiveType::Int16: out_.U16(static_cast<uint16_t>(std::get<int16_t>(value))); break;
-      case PrimitiveType::UInt16: out_.U16(std::get<uint16_t>(value)); break;
-      case PrimitiveType::Int32: out_.U32(static_cast<uint32_t>(std::get<int32_t>(value))); break;
-      case PrimitiveType::UInt32: out_.U32(std::get<uint32_t>(value)); break;
-      case PrimitiveType::Int64: out_.U64(static_cast<uint64_t>(std::get<int64_t>(value))); break;
-      case PrimitiveType::UInt64: out_.U64(std::get<uint64_t>(value)); break;
-      case PrimitiveType::Single: out_.U32(std::bit_cast<uint32_t>(std::get<float>(value))); break;
-      case PrimitiveType::Double: out_.U64(std::bit_cast<uint64_t>(std::get<double>(value))); break;
-      case PrimitiveType::Char: out_.Utf8(std::get<Char>(value).value); break;
-      case PrimitiveType::Decimal: out_.String(std::get<Decimal>(value).text); break;
-      case PrimitiveType::TimeSpan: out_.U64(static_cast<uint64_t>(std::get<TimeSpan>(value).ticks)); break;
-      case PrimitiveType::DateTime: out_.U64(std::get<DateTime>(value).value); break;
-      default: Fail("not a primitive type");
+      case PrimitiveType::Boolean:
+        out_.U8(std::get<bool>(value) ? 1 : 0);
+        break;
+      case PrimitiveType::Byte:
+        out_.U8(std::get<uint8_t>(value));
+        break;
+      case PrimitiveType::SByte:
+        out_.U8(static_cast<uint8_t>(std::get<int8_t>(value)));
+        break;
+      case PrimitiveType::Int16:
+        out_.U16(static_cast<uint16_t>(std::get<int16_t>(value)));
+        break;
+      case PrimitiveType::UInt16:
+        out_.U16(std::get<uint16_t>(value));
+        break;
+      case PrimitiveType::Int32:
+        out_.U32(static_cast<uint32_t>(std::get<int32_t>(value)));
+        break;
+      case PrimitiveType::UInt32:
+        out_.U32(std::get<uint32_t>(value));
+        break;
+      case PrimitiveType::Int64:
+        out_.U64(static_cast<uint64_t>(std::get<int64_t>(value)));
+        break;
+      case PrimitiveType::UInt64:
+        out_.U64(std::get<uint64_t>(value));
+        break;
+      case PrimitiveType::Single:
+        out_.U32(std::bit_cast<uint32_t>(std::get<float>(value)));
+        break;
+      case PrimitiveType::Double:
+        out_.U64(std::bit_cast<uint64_t>(std::get<double>(value)));
+        break;
+      case PrimitiveType::Char:
+        out_.Utf8(std::get<Char>(value).value);
+        break;
+      case PrimitiveType::Decimal:
+        out_.String(std::get<Decimal>(value).text);
+        break;
+      case PrimitiveType::TimeSpan:
+        out_.U64(static_cast<uint64_t>(std::get<TimeSpan>(value).ticks));
+        break;
+      case PrimitiveType::DateTime:
+        out_.U64(std::get<DateTime>(value).value);
+        break;
+      default:
+        Fail("not a primitive type");
     }
   }
 

@@ -43,7 +43,8 @@ TEST(MinigameRecords, currentSiteIsTheRecordAtTheIndexOrNone) {
   auto b = std::make_shared<SiteData>("b");
   room.siteDatas.Add(a);
   room.siteDatas.Add(b);
-  const std::pair<int, std::shared_ptr<SiteData>> cases[] = {{-1, nullptr}, {0, a}, {1, b}, {2, nullptr}, {-7, nullptr}};
+  const std::pair<int, std::shared_ptr<SiteData>> cases[] = {
+      {-1, nullptr}, {0, a}, {1, b}, {2, nullptr}, {-7, nullptr}};
   for (const auto& [index, expected] : cases) {
     room.currentPlaySiteId = index;
     EXPECT_EQ(room.GetCurrentSiteData(), expected) << "index " << index;

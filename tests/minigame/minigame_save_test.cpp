@@ -220,9 +220,8 @@ TEST_F(MinigameSave, damagedFilesReadAsNoneAndTheNextSaveReplacesThem) {
        mutated([](Graph& g) { g.ClassAt(g.root)->name = "Nolu.RoomData"; })},
       {"root is a string", "the root is not a Nolu.MinigameData but no class at all",
        mutated([](Graph& g) { g.root = g.AddString("MinigameData"); })},
-      {"no room record", "the progress has no room record", mutated([](Graph& g) {
-         g.ClassAt(g.root)->Find("currentPlayRoomData")->value = Engine::Nrbf::Null{};
-       })},
+      {"no room record", "the progress has no room record",
+       mutated([](Graph& g) { g.ClassAt(g.root)->Find("currentPlayRoomData")->value = Engine::Nrbf::Null{}; })},
       {"room id of another type", "Nolu.MinigameData.currentPlayRoomId has another type", mutated([](Graph& g) {
          auto* m = g.ClassAt(g.root)->Find("currentPlayRoomId");
          m->type = Engine::Nrbf::TypeInfo::MakePrimitive(Engine::Nrbf::PrimitiveType::Int64);
@@ -312,8 +311,8 @@ TEST_F(MinigameSave, aStoreFolderThatCannotBeMadeIsAnError) {
 
 TEST_F(MinigameSave, namesThatAreNotPlainAreRefusedAndTouchNothing) {
   const std::pair<const char*, const char*> cases[] = {
-      {"../escape", ""}, {"a/b", ""}, {"..", ""}, {".", ""}, {"", ""}, {"back\\slash", ""},
-      {"ok", ".."},      {"ok", "../../x"}, {"ok", "x/y"}, {"/etc/passwd", ""},
+      {"../escape", ""},   {"a/b", ""},  {"..", ""},        {".", ""},     {"", ""},
+      {"back\\slash", ""}, {"ok", ".."}, {"ok", "../../x"}, {"ok", "x/y"}, {"/etc/passwd", ""},
   };
   fs::create_directories(Store());
   for (auto [key, folder] : cases) {
