@@ -1,10 +1,12 @@
 // The minigame's save file through its store: what goes in comes back, the stream has the layout
 // the runtime expects, damaged files read as none, and no save can destroy the progress it replaces.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -295,11 +297,38 @@ TEST_F(MinigameSave, aFailedWriteIsAnErrorAndKeepsTheOldFile) {
   // Something the store cannot clear where its temporary file goes.
   fs::create_directories(Store() / "MinigameData.wx.tmp" / "blocker");
 
+  int openBefore = OpenFiles();
   MinigameData().Save();
   EXPECT_TRUE(Logged(LogLevel::Error, "SaveLoadSystem: could not save \"MinigameData\""));
+  EXPECT_EQ(OpenFiles(), openBefore);
   EXPECT_EQ(ReadAll(File()), before);
   ASSERT_TRUE(Load());
   EXPECT_EQ(Load()->currentPlayRoomId, 3);
+}
+
+TEST_F(MinigameSave, aDiskThatFillsUpMidWriteKeepsTheOldFile) {
+  MinigameData().Save();
+  std::vector<uint8_t> before = ReadAll(File());
+
+  pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Files may not grow past 100 bytes: the write fails once the temporary file is open.
+    signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{100, 100};
+    setrlimit(RLIMIT_FSIZE, &limit);
+    int openBefore = OpenFiles();
+    size_t cursor = LogCapture::Get().Count();
+    NoluTest::SampleProgress()->Save();
+    bool logged = LogCapture::Get().ContainsAt(LogLevel::Error, "could not save \"MinigameData\": write failed", cursor);
+    _exit(!logged ? 1 : OpenFiles() != openBefore ? 2 : 0);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: no error logged, 2: a file left open";
+  EXPECT_EQ(ReadAll(File()), before);
+  EXPECT_FALSE(fs::exists(Store() / "MinigameData.wx.tmp")) << "the partial file is removed";
 }
 
 TEST_F(MinigameSave, aStoreFolderThatCannotBeMadeIsAnError) {
