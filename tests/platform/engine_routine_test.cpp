@@ -180,6 +180,7 @@ TEST_F(RoutineTest, stopFromInsideEndsAtTheNextWaitAndDestroyEndsIt) {
   Destroy(obj);
   Step(1);
   EXPECT_FALSE(h->IsRunning());
+  Step(1);  // stopped routines leave the scheduler at its next pass
   EXPECT_EQ(ctx().liveRoutineCount(), 0u);
 }
 
