@@ -1,0 +1,16 @@
+#pragma once
+// Everything game code needs from the engine core.
+#include "platform/engine/asset.h"
+#include "platform/engine/component.h"
+#include "platform/engine/context.h"
+#include "platform/engine/curve.h"
+#include "platform/engine/event.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/math.h"
+#include "platform/engine/object.h"
+#include "platform/engine/routine.h"
+#include "platform/engine/scene.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"
+#include "platform/engine/type_registry.h"

@@ -1,0 +1,42 @@
+#include "platform/json/json_utility.h"
+
+#include "platform/engine/log.h"
+
+namespace Engine {
+
+namespace {
+class LenientRead : public ReadContext {
+ public:
+  GameObject* ResolveObject(const std::string&) override { return nullptr; }
+  bool lenient() const override { return true; }
+};
+}  // namespace
+
+std::string JsonUtility::Dump(const OrderedJson& j, bool pretty) { return pretty ? j.dump(4) : j.dump(); }
+
+bool JsonUtility::Read(const std::string& text, const TypeInfo& info, void* obj) {
+  Json parsed = Json::parse(text, nullptr, false);
+  if (parsed.is_discarded()) {
+    Debug::LogError("JSON parse error: the text is not valid JSON");
+    return false;
+  }
+  if (!parsed.is_object()) {
+    Debug::LogError("JSON parse error: expected an object");
+    return false;
+  }
+  LenientRead ctx;
+  ctx.file = "JSON";
+  try {
+    ReadFields(info, obj, parsed, ctx);
+    ctx.RunDeferred();
+  } catch (const ContentError& e) {
+    Debug::LogError("JSON parse error: " + e.message);
+    return false;
+  } catch (const std::exception& e) {
+    Debug::LogError(std::string("JSON parse error: ") + e.what());
+    return false;
+  }
+  return true;
+}
+
+}  // namespace Engine

@@ -1,0 +1,523 @@
+#include "platform/prefs/prefs_store.h"
+
+#include <sqlite3.h>
+
+#include <climits>
+#include <cmath>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "platform/engine/log.h"
+#include "platform/prefs/player_prefs.h"
+
+namespace Engine {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBusyTimeoutMs = 2000;
+
+bool IsDamage(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Resets a statement when the call that used it returns, so no read transaction stays open.
+struct StmtReset {
+  sqlite3_stmt* stmt;
+  ~StmtReset() { sqlite3_reset(stmt); }
+};
+
+int BindKey(sqlite3_stmt* stmt, std::string_view key) {
+  // The key outlives the step, so SQLite need not copy it.
+  return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+}
+
+std::string Quoted(std::string_view key) {
+  std::string out;
+  out.reserve(key.size() + 2);
+  out.push_back('"');
+  out.append(key);
+  out.push_back('"');
+  return out;
+}
+
+std::string Timestamp() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  char buf[32];
+  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+  return buf;
+}
+
+}  // namespace
+
+PrefsStore::PrefsStore(std::string path, Durability durability)
+    : path_(std::move(path)), durability_(durability) {}
+
+std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path, Durability durability) {
+  std::unique_ptr<PrefsStore> store(new PrefsStore(path, durability));
+  if (path.empty()) {
+    store->FallBackToMemory("no file name was given");
+    return store;
+  }
+  store->OpenFileOrFallBack();
+  return store;
+}
+
+std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
+  std::unique_ptr<PrefsStore> store(new PrefsStore("", Durability::Normal));
+  store->memory_ = true;
+  std::string damage;
+  if (!store->OpenDatabase(":memory:", &damage)) {
+    Debug::LogError("Preferences: could not create an in-memory store; values are kept in a plain map");
+  }
+  return store;
+}
+
+PrefsStore::~PrefsStore() {
+  PlayerPrefs::Forget(this);
+  std::lock_guard lock(mutex_);
+  if (!memory_ && (!pending_.empty() || pendingClearAll_) && !FlushPending()) {
+    Debug::LogError("Preferences: " + std::to_string(pending_.size()) +
+                    " value(s) could not be written to " + path_ + " and are lost");
+  }
+  CloseDatabase(false);
+}
+
+bool PrefsStore::IsInMemory() const {
+  std::lock_guard lock(mutex_);
+  return memory_;
+}
+
+size_t PrefsStore::PendingWrites() const {
+  std::lock_guard lock(mutex_);
+  return memory_ && !db_ ? 0 : pending_.size() + (pendingClearAll_ ? 1 : 0);
+}
+
+void PrefsStore::OpenFileOrFallBack() {
+  std::error_code ec;
+  fs::path parent = fs::path(path_).parent_path();
+  if (!parent.empty()) fs::create_directories(parent, ec);
+
+  std::string damage;
+  if (OpenDatabase(path_, &damage)) return;
+  if (damage.empty()) {
+    FallBackToMemory(db_ ? sqlite3_errmsg(db_) : "it cannot be opened");
+    return;
+  }
+  // Damaged: keep the old file for inspection and start over with an empty one.
+  if (!MoveAside(damage)) {
+    FallBackToMemory("it is damaged (" + damage + ") and could not be moved aside");
+    return;
+  }
+  if (!OpenDatabase(path_, &damage)) FallBackToMemory("a fresh file could not be created");
+}
+
+void PrefsStore::FallBackToMemory(const std::string& reason) {
+  CloseDatabase(false);
+  Debug::LogError("Preferences: could not open the store file \"" + path_ + "\": " + reason +
+                  "; running in memory, values set in this run will not be kept");
+  memory_ = true;
+  std::string damage;
+  OpenDatabase(":memory:", &damage);
+}
+
+// Opens `target` and checks it. On failure the connection stays open for the error text (the
+// caller closes it); `damage` says why when the file itself is broken.
+bool PrefsStore::OpenDatabase(const std::string& target, std::string* damage) {
+  CloseDatabase(false);
+  damage->clear();
+  const bool file = target != ":memory:";
+  int rc = sqlite3_open_v2(target.c_str(), &db_,
+                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
+                               SQLITE_OPEN_EXRESCODE,
+                           nullptr);
+  auto failed = [&](const char* step) {
+    if (IsDamage(rc)) *damage = std::string(step) + ": " + sqlite3_errstr(rc);
+    return false;
+  };
+  if (rc != SQLITE_OK) return failed("open");
+  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+
+  // Reading the schema is the first thing that touches the file: a file that is not a database
+  // fails here.
+  rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failed("read schema");
+
+  if (file) {
+    std::string mode;
+    rc = sqlite3_exec(
+        db_, "PRAGMA journal_mode=WAL",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+          return 0;
+        },
+        &mode, nullptr);
+    if (rc != SQLITE_OK) return failed("journal mode");
+    if (mode != "wal")
+      Debug::LogWarning("Preferences: \"" + path_ + "\" cannot use a WAL journal (got \"" + mode +
+                        "\")");
+    rc = sqlite3_exec(db_,
+                      durability_ == Durability::Full ? "PRAGMA synchronous=FULL"
+                                                      : "PRAGMA synchronous=NORMAL",
+                      nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return failed("synchronous");
+
+    std::string check;
+    rc = sqlite3_exec(
+        db_, "PRAGMA quick_check(1)",
+        [](void* out, int, char** values, char**) {
+          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+          return 0;
+        },
+        &check, nullptr);
+    if (rc != SQLITE_OK) return failed("integrity check");
+    if (check != "ok") {
+      *damage = "integrity check: " + check;
+      return false;
+    }
+  }
+
+  rc = sqlite3_exec(db_,
+                    "CREATE TABLE IF NOT EXISTS prefs("
+                    "key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) WITHOUT ROWID",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failed("create table");
+  if (!Prepare()) {
+    // A table of that name with other columns: not a store we can use.
+    *damage = std::string("unexpected layout: ") + sqlite3_errmsg(db_);
+    return false;
+  }
+  return true;
+}
+
+bool PrefsStore::Prepare() {
+  struct Entry {
+    sqlite3_stmt** stmt;
+    const char* sql;
+  };
+  const Entry entries[] = {
+      {&select_, "SELECT type, value FROM prefs WHERE key = ?1"},
+      {&exists_, "SELECT 1 FROM prefs WHERE key = ?1"},
+      {&upsert_,
+       "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
+       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
+      {&delete_, "DELETE FROM prefs WHERE key = ?1"},
+      {&deleteAll_, "DELETE FROM prefs"},
+      {&begin_, "BEGIN IMMEDIATE"},
+      {&commit_, "COMMIT"},
+      {&rollback_, "ROLLBACK"},
+  };
+  for (const Entry& e : entries) {
+    if (sqlite3_prepare_v3(db_, e.sql, -1, SQLITE_PREPARE_PERSISTENT, e.stmt, nullptr) != SQLITE_OK)
+      return false;
+  }
+  return true;
+}
+
+void PrefsStore::CloseDatabase(bool damaged) {
+  for (sqlite3_stmt** stmt :
+       {&select_, &exists_, &upsert_, &delete_, &deleteAll_, &begin_, &commit_, &rollback_}) {
+    sqlite3_finalize(*stmt);
+    *stmt = nullptr;
+  }
+  if (!db_) return;
+  // A damaged file is kept as it is, WAL included, for whoever looks at it later.
+  if (damaged) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+bool PrefsStore::MoveAside(const std::string& reason) {
+  CloseDatabase(true);
+  std::error_code ec;
+  std::string aside = path_ + ".corrupt-" + Timestamp();
+  for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+    aside = path_ + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
+
+  fs::rename(path_, aside, ec);
+  if (ec) {
+    Debug::LogError("Preferences: the store file \"" + path_ + "\" is damaged (" + reason +
+                    ") and could not be moved aside: " + ec.message());
+    return false;
+  }
+  // The old WAL must not be replayed into the fresh file.
+  const std::string wal = path_ + "-wal";
+  if (fs::exists(wal, ec)) {
+    if (fs::file_size(wal, ec) > 0) fs::rename(wal, aside + "-wal", ec);
+    else fs::remove(wal, ec);
+    if (ec) fs::remove(wal, ec);
+    if (fs::exists(wal)) {
+      Debug::LogError("Preferences: could not remove the old journal \"" + wal + "\"");
+      return false;
+    }
+  }
+  fs::remove(path_ + "-shm", ec);
+  Debug::LogError("Preferences: the store file \"" + path_ + "\" is damaged (" + reason +
+                  "); moved it to \"" + aside + "\" and started a fresh store");
+  return true;
+}
+
+// A statement found the file damaged while running: move it aside and go on with a fresh one.
+bool PrefsStore::Recover(int rc) {
+  if (!IsDamage(rc) || memory_) return false;
+  std::string reason = std::string("while running: ") + sqlite3_errstr(rc);
+  if (!MoveAside(reason)) {
+    FallBackToMemory("it is damaged and could not be moved aside");
+    return db_ != nullptr;
+  }
+  std::string damage;
+  if (!OpenDatabase(path_, &damage)) FallBackToMemory("a fresh file could not be created");
+  return db_ != nullptr;
+}
+
+int PrefsStore::StepOnce(sqlite3_stmt* stmt) {
+  StmtReset reset{stmt};
+  int rc = sqlite3_step(stmt);
+  return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+int PrefsStore::ReadRow(std::string_view key, std::optional<Value>* out) {
+  out->reset();
+  StmtReset reset{select_};
+  int rc = BindKey(select_, key);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(select_);
+  if (rc == SQLITE_DONE) return SQLITE_OK;
+  if (rc != SQLITE_ROW) return rc;
+  const int type = sqlite3_column_int(select_, 0);
+  const int stored = sqlite3_column_type(select_, 1);
+  switch (static_cast<Type>(type)) {
+    case Type::Int:
+      if (stored == SQLITE_INTEGER) {
+        sqlite3_int64 v = sqlite3_column_int64(select_, 1);
+        if (v >= INT_MIN && v <= INT_MAX) *out = Value(std::in_place_index<0>, static_cast<int>(v));
+      }
+      break;
+    case Type::Float:
+      // SQLite keeps a NaN as NULL.
+      if (stored == SQLITE_FLOAT || stored == SQLITE_INTEGER)
+        *out = Value(std::in_place_index<1>, static_cast<float>(sqlite3_column_double(select_, 1)));
+      else if (stored == SQLITE_NULL)
+        *out = Value(std::in_place_index<1>, std::nanf(""));
+      break;
+    case Type::String: {
+      const void* bytes = sqlite3_column_blob(select_, 1);
+      int size = sqlite3_column_bytes(select_, 1);
+      *out = Value(std::in_place_index<2>,
+                   bytes ? std::string(static_cast<const char*>(bytes), static_cast<size_t>(size))
+                         : std::string());
+      break;
+    }
+  }
+  // A row of a type this build does not know reads as absent through every getter.
+  return SQLITE_OK;
+}
+
+int PrefsStore::ExistsRow(std::string_view key, bool* out) {
+  *out = false;
+  StmtReset reset{exists_};
+  int rc = BindKey(exists_, key);
+  if (rc != SQLITE_OK) return rc;
+  rc = sqlite3_step(exists_);
+  if (rc == SQLITE_ROW) *out = true;
+  return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+int PrefsStore::WriteRow(std::string_view key, const Pending& value) {
+  if (!value) {
+    int rc = BindKey(delete_, key);
+    return rc != SQLITE_OK ? rc : StepOnce(delete_);
+  }
+  int rc = BindKey(upsert_, key);
+  if (rc == SQLITE_OK) rc = sqlite3_bind_int(upsert_, 2, static_cast<int>(value->index()));
+  if (rc == SQLITE_OK) {
+    if (const int* i = std::get_if<int>(&*value)) {
+      rc = sqlite3_bind_int(upsert_, 3, *i);
+    } else if (const float* f = std::get_if<float>(&*value)) {
+      rc = sqlite3_bind_double(upsert_, 3, static_cast<double>(*f));
+    } else {
+      const std::string& s = std::get<std::string>(*value);
+      rc = sqlite3_bind_text(upsert_, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+  }
+  if (rc != SQLITE_OK) {
+    sqlite3_reset(upsert_);
+    return rc;
+  }
+  return StepOnce(upsert_);
+}
+
+std::optional<PrefsStore::Value> PrefsStore::Read(std::string_view key) {
+  if (!pending_.empty() || pendingClearAll_) {
+    if (auto it = pending_.find(key); it != pending_.end()) return it->second;
+    if (pendingClearAll_) return std::nullopt;
+  }
+  if (!db_) return std::nullopt;
+  std::optional<Value> out;
+  int rc = ReadRow(key, &out);
+  if (rc != SQLITE_OK && Recover(rc)) rc = ReadRow(key, &out);
+  if (rc != SQLITE_OK) {
+    ReadFailed(key, rc);
+    return std::nullopt;
+  }
+  readFailing_ = false;
+  return out;
+}
+
+bool PrefsStore::Exists(std::string_view key) {
+  if (!pending_.empty() || pendingClearAll_) {
+    if (auto it = pending_.find(key); it != pending_.end()) return it->second.has_value();
+    if (pendingClearAll_) return false;
+  }
+  if (!db_) return false;
+  bool out = false;
+  int rc = ExistsRow(key, &out);
+  if (rc != SQLITE_OK && Recover(rc)) rc = ExistsRow(key, &out);
+  if (rc != SQLITE_OK) {
+    ReadFailed(key, rc);
+    return false;
+  }
+  readFailing_ = false;
+  return out;
+}
+
+void PrefsStore::Write(std::string_view key, Pending value) {
+  if (!db_ || !pending_.empty() || pendingClearAll_) {
+    // Earlier writes are still held: this one joins them so they reach the file in order.
+    if (auto it = pending_.find(key); it != pending_.end()) it->second = std::move(value);
+    else pending_.emplace(std::string(key), std::move(value));
+    if (db_) FlushPending();
+    return;
+  }
+  int rc = WriteRow(key, value);
+  if (rc != SQLITE_OK && Recover(rc)) rc = WriteRow(key, value);
+  if (rc != SQLITE_OK) {
+    pending_.emplace(std::string(key), std::move(value));
+    WriteFailed(key, rc);
+  }
+}
+
+bool PrefsStore::FlushPending(bool retry) {
+  if (!db_) return false;
+  int rc = StepOnce(begin_);
+  if (rc == SQLITE_OK && pendingClearAll_) rc = StepOnce(deleteAll_);
+  std::string_view failedKey;
+  if (rc == SQLITE_OK) {
+    for (const auto& [key, value] : pending_) {
+      rc = WriteRow(key, value);
+      if (rc != SQLITE_OK) {
+        failedKey = key;
+        break;
+      }
+    }
+  }
+  if (rc == SQLITE_OK) rc = StepOnce(commit_);
+  if (rc != SQLITE_OK) {
+    if (!sqlite3_get_autocommit(db_)) StepOnce(rollback_);
+    if (retry && Recover(rc)) return FlushPending(false);
+    WriteFailed(failedKey.empty() ? std::string_view("(held values)") : failedKey, rc);
+    return false;
+  }
+  if (writeFailing_) {
+    Debug::Log("Preferences: " + std::to_string(pending_.size()) + " held value(s) written to \"" +
+               path_ + "\"");
+  }
+  pending_.clear();
+  pendingClearAll_ = false;
+  writeFailing_ = false;
+  return true;
+}
+
+void PrefsStore::ReadFailed(std::string_view key, int rc) {
+  if (readFailing_) return;
+  readFailing_ = true;
+  Debug::LogError("Preferences: could not read " + Quoted(key) + " from \"" + path_ +
+                  "\": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
+                  "; using the default");
+}
+
+void PrefsStore::WriteFailed(std::string_view key, int rc) {
+  if (writeFailing_) return;
+  writeFailing_ = true;
+  Debug::LogError("Preferences: could not write " + Quoted(key) + " to \"" + path_ +
+                  "\": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
+                  "; keeping it in memory and retrying on the next write");
+}
+
+int PrefsStore::GetInt(std::string_view key, int def) {
+  std::lock_guard lock(mutex_);
+  auto v = Read(key);
+  const int* i = v ? std::get_if<int>(&*v) : nullptr;
+  return i ? *i : def;
+}
+
+void PrefsStore::SetInt(std::string_view key, int value) {
+  std::lock_guard lock(mutex_);
+  Write(key, Pending(std::in_place, std::in_place_index<0>, value));
+}
+
+float PrefsStore::GetFloat(std::string_view key, float def) {
+  std::lock_guard lock(mutex_);
+  auto v = Read(key);
+  const float* f = v ? std::get_if<float>(&*v) : nullptr;
+  return f ? *f : def;
+}
+
+void PrefsStore::SetFloat(std::string_view key, float value) {
+  std::lock_guard lock(mutex_);
+  Write(key, Pending(std::in_place, std::in_place_index<1>, value));
+}
+
+std::string PrefsStore::GetString(std::string_view key, const std::string& def) {
+  std::lock_guard lock(mutex_);
+  auto v = Read(key);
+  std::string* s = v ? std::get_if<std::string>(&*v) : nullptr;
+  return s ? std::move(*s) : def;
+}
+
+void PrefsStore::SetString(std::string_view key, std::string_view value) {
+  std::lock_guard lock(mutex_);
+  Write(key, Pending(std::in_place, std::in_place_index<2>, std::string(value)));
+}
+
+bool PrefsStore::HasKey(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  return Exists(key);
+}
+
+void PrefsStore::DeleteKey(std::string_view key) {
+  std::lock_guard lock(mutex_);
+  Write(key, std::nullopt);
+}
+
+void PrefsStore::DeleteAll() {
+  std::lock_guard lock(mutex_);
+  if (!db_) {
+    pending_.clear();
+    return;
+  }
+  if (!pending_.empty() || pendingClearAll_) {
+    pending_.clear();
+    pendingClearAll_ = true;
+    FlushPending();
+    return;
+  }
+  int rc = StepOnce(deleteAll_);
+  if (rc != SQLITE_OK && Recover(rc)) rc = StepOnce(deleteAll_);
+  if (rc != SQLITE_OK) {
+    pendingClearAll_ = true;
+    WriteFailed("(all keys)", rc);
+  }
+}
+
+void PrefsStore::Save() {
+  std::lock_guard lock(mutex_);
+  if (db_ && (!pending_.empty() || pendingClearAll_)) FlushPending();
+}
+
+}  // namespace Engine

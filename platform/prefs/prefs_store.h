@@ -1,0 +1,114 @@
+#pragma once
+// The key-value preferences store: typed values (int, float, text) in one SQLite database.
+//
+// Each key holds one value of one type; setting a key replaces whatever it held, whatever the type.
+// Reading a key through a getter of another type gives the default. In file mode every set is
+// committed before it returns (WAL journal), so a crash of the process loses nothing already set.
+//
+// A store never throws and never hands callers a broken object:
+// - a damaged file (not a database, or corrupt) is moved aside to "<file>.corrupt-<time>", logged,
+//   and a fresh file takes its place;
+// - a file that cannot be opened at all leaves the store running in memory, with an error logged;
+// - a write that fails (disk full, read-only file) is logged and kept in memory, so reads in this
+//   run still see it; it is written out by the next write or Save() that succeeds.
+//
+// Thread-safe; each call takes one lock and runs one cached prepared statement.
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace Engine {
+
+// File name of the game's store inside the persistent data folder.
+constexpr const char* kPrefsFileName = "prefs.sqlite3";
+
+class PrefsStore {
+ public:
+  // How hard a commit goes to keep a value. Normal survives a crash of the process (the WAL is
+  // written before the set returns); Full also syncs it to the device, so it survives power loss.
+  enum class Durability { Normal, Full };
+
+  // Never null. Creates the file when missing.
+  static std::unique_ptr<PrefsStore> OpenFile(const std::string& path,
+                                              Durability durability = Durability::Normal);
+  static std::unique_ptr<PrefsStore> InMemory();
+
+  ~PrefsStore();
+  PrefsStore(const PrefsStore&) = delete;
+  PrefsStore& operator=(const PrefsStore&) = delete;
+
+  int GetInt(std::string_view key, int def = 0);
+  void SetInt(std::string_view key, int value);
+  float GetFloat(std::string_view key, float def = 0.0f);
+  void SetFloat(std::string_view key, float value);
+  std::string GetString(std::string_view key, const std::string& def = "");
+  void SetString(std::string_view key, std::string_view value);
+  bool HasKey(std::string_view key);
+  void DeleteKey(std::string_view key);
+  void DeleteAll();
+  // Every set is already committed; this only retries writes that failed earlier.
+  void Save();
+
+  // The file asked for; empty for InMemory().
+  const std::string& Path() const { return path_; }
+  // True for InMemory() and for a file store whose file could not be opened.
+  bool IsInMemory() const;
+  // Writes that failed and are held in memory until the disk takes them again.
+  size_t PendingWrites() const;
+
+ private:
+  enum class Type : int { Int = 0, Float = 1, String = 2 };
+  using Value = std::variant<int, float, std::string>;
+  // A held write: a value, or nullopt for a deleted key.
+  using Pending = std::optional<Value>;
+
+  explicit PrefsStore(std::string path, Durability durability);
+
+  bool OpenDatabase(const std::string& target, std::string* damage);
+  bool Prepare();
+  void CloseDatabase(bool damaged);
+  bool MoveAside(const std::string& reason);
+  void OpenFileOrFallBack();
+  void FallBackToMemory(const std::string& reason);
+  bool Recover(int rc);
+
+  std::optional<Value> Read(std::string_view key);
+  bool Exists(std::string_view key);
+  void Write(std::string_view key, Pending value);
+  int ReadRow(std::string_view key, std::optional<Value>* out);
+  int ExistsRow(std::string_view key, bool* out);
+  int WriteRow(std::string_view key, const Pending& value);
+  int StepOnce(sqlite3_stmt* stmt);
+  bool FlushPending(bool retry = true);
+  void ReadFailed(std::string_view key, int rc);
+  void WriteFailed(std::string_view key, int rc);
+
+  std::string path_;
+  Durability durability_;
+  bool memory_ = false;  // running on ":memory:" (or on pending_ alone when even that failed)
+  sqlite3* db_ = nullptr;
+  sqlite3_stmt* select_ = nullptr;
+  sqlite3_stmt* upsert_ = nullptr;
+  sqlite3_stmt* exists_ = nullptr;
+  sqlite3_stmt* delete_ = nullptr;
+  sqlite3_stmt* deleteAll_ = nullptr;
+  sqlite3_stmt* begin_ = nullptr;
+  sqlite3_stmt* commit_ = nullptr;
+  sqlite3_stmt* rollback_ = nullptr;
+
+  // Writes the database refused; they shadow the database for reads until flushed.
+  std::map<std::string, Pending, std::less<>> pending_;
+  bool pendingClearAll_ = false;  // a DeleteAll that has not reached the database
+  bool writeFailing_ = false;     // inside a run of failed writes (logged once per run)
+  bool readFailing_ = false;
+  mutable std::mutex mutex_;
+};
+
+}  // namespace Engine
