@@ -3,6 +3,10 @@
 #include <chrono>
 #include <thread>
 
+#include <fstream>
+#include <sstream>
+
+#include "platform/content/content_loader.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/sdk/remote_config_sdk.h"
 #include "tests/services/services_fixture.h"
@@ -325,4 +329,37 @@ TEST_F(RemoteConfigTest, messagingLogsTheSenderButNeverTheToken) {
   ASSERT_TRUE(Pump([&] { return Logged("Received a new message from: promo-server"); }));
   EXPECT_TRUE(Logged("Received Registration Token"));
   EXPECT_FALSE(Logged("secret-token-123"));
+}
+
+TEST_F(RemoteConfigTest, theFirstSceneWiresTheServicesFromContent) {
+  std::ifstream in(std::string(RR_TEST_DATA_DIR) + "/services/first_scene_services.json");
+  std::stringstream text;
+  text << in.rdbuf();
+  auto roots = Engine::ContentLoader::LoadSceneText(text.str(), "first_scene_services.json");
+  ASSERT_EQ(roots.size(), 2u) << LogDump();
+  ASSERT_TRUE(BridgeController::instance);
+  BridgeController* f = BridgeController::instance.get();
+  EXPECT_TRUE(f->testGame);
+  EXPECT_TRUE(f->analytics);
+  EXPECT_TRUE(f->AdsManager);
+  EXPECT_TRUE(f->Admob);
+  EXPECT_EQ(f->GetHostNameOrAddress(3), "four.example");
+  ASSERT_TRUE(MyTime::instance);
+  EXPECT_EQ(MyTime::instance->GetHostNameOrAddress(6), "b.example");
+  EXPECT_DOUBLE_EQ(MyTime::instance->webTimeoutSeconds, 4);
+  ASSERT_TRUE(RemoteConfig::instance);
+  ASSERT_TRUE(Pump([&] { return f->isCheckFirebase; }));
+}
+
+TEST_F(RemoteConfigTest, theStandInReadsItsSettingsFile) {
+  std::ofstream(dataDir() / "sdk_settings.json")
+      << R"({"analytics": {"dependency": "UnavailableUpdating", "latency": 0.05},
+            "remote_config": {"force": "throttled", "throttle_seconds": 30}})";
+  auto& rc = Engine::Sdk::RemoteConfigSdk::Get();
+  EXPECT_EQ(rc.settings().force, "throttled");
+  EXPECT_DOUBLE_EQ(rc.settings().throttleSeconds, 30);
+  facade = MakeFacade();
+  remote = MakeRemoteConfig();
+  ASSERT_TRUE(Pump([&] { return quits() > 0; }));
+  EXPECT_TRUE(Logged("Could not resolve all Firebase dependencies: UnavailableUpdating"));
 }
