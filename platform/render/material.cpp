@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/device/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/type_registry.h"
 
@@ -130,6 +131,17 @@ bool MaterialsEqual(const Material* a, const Material* b) {
 
 namespace {
 
+// Files are named from the content folder, as the content loader names them.
+std::string ContentLabel(const std::string& file) {
+  const std::string& root = Application::contentPath();
+  if (!root.empty() && file.rfind(root, 0) == 0) {
+    std::string rest = file.substr(root.size());
+    while (!rest.empty() && rest[0] == '/') rest.erase(0, 1);
+    return rest;
+  }
+  return file;
+}
+
 class FileReadContext : public ReadContext {
  public:
   GameObject* ResolveObject(const std::string&) override { return nullptr; }
@@ -141,7 +153,7 @@ std::shared_ptr<Asset> LoadMaterialFile(const std::string& path) {
   std::ifstream in(file);
   Json j = Json::parse(in, nullptr, false);
   FileReadContext ctx;
-  ctx.file = file;
+  ctx.file = ContentLabel(file);
   auto texture = [&](const Json& v) -> std::shared_ptr<Texture2D> {
     if (!v.is_string()) ctx.Fail("expected a texture resource path");
     auto t = Resources::Load<Texture2D>(v.get<std::string>());
