@@ -109,8 +109,9 @@ void ScrollRect::OnInitializePotentialDrag(PointerEventData& e) {
 void ScrollRect::OnBeginDrag(PointerEventData& e) {
   if (e.button != InputButton::Left || !isActiveAndEnabled() || !content) return;
   UpdateBounds();
+  // From the press, so the drag threshold's distance is not lost.
   pointerStartLocal_ = Vector2(0);
-  LocalPoint(e.position, pointerStartLocal_);
+  LocalPoint(e.pressPosition, pointerStartLocal_);
   contentStartPosition_ = content->anchoredPosition();
   dragging_ = true;
 }
