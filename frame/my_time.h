@@ -81,6 +81,39 @@ class MyTime : public Engine::Component {
   bool CheckFinishTime(Engine::DateTime time, int totalSecToFinish);
   Engine::TimeSpan TimeClaimRewardsAfkToNow();
 
+  // Countdowns to `DateTimeNext`, writing the time left into labels once a second (real time).
+  // `onStop` is first called with none (so the caller stops its previous countdown), then with
+  // the running one.
+  using Labels = std::vector<Engine::Ref<Engine::Text>>;
+  using StopCallback = std::function<void(Engine::RoutineHandle)>;
+  void CountDownTime(Engine::DateTime DateTimeNext, const Labels& labelTime, const std::string& firstStr,
+                     const std::string& strColor, const std::string& format, std::function<void()> onDone,
+                     MyIntEvent* onIntEvent, StopCallback onStop, bool isAutoNextFormat = false,
+                     bool isMinFormatMS = false, bool isByUTC = false);
+  void CountDownTime(Engine::DateTime DateTimeNext, Engine::Text* labelTime, const std::string& firstStr,
+                     const std::string& strColor, const std::string& format, Engine::Text* labelTimeClone,
+                     std::function<void()> onDone, MyIntEvent* onIntEvent, StopCallback onStop,
+                     bool isAutoNextFormat = false, bool isMinFormatMS = false, bool isByUTC = false);
+  Engine::Routine TimeCountDown(Engine::DateTime DateTimeNext, Labels labelTime, std::string firstStr,
+                                std::string strColor, std::string format, Engine::Ref<Engine::Text> labelTimeClone,
+                                std::function<void()> onDone, MyIntEvent* onIntEvent, bool isAutoNextFormat,
+                                bool isMinFormatMS, bool isByUTC);
+  // Counts to 00:00 of the next day, again and again while the label is shown.
+  Engine::RoutineHandle CountDownTimeToNextDay(Engine::Text* labelTime, const std::string& firstStr,
+                                               const std::string& strColor, Engine::Text* labelTimeClone,
+                                               std::function<void()> onNextDay, bool isAutoNextFormat = false,
+                                               bool isByUTC = false);
+  Engine::Routine TimeCountDownNextDay(Engine::Ref<Engine::Text> labelTime, std::string firstStr, std::string strColor,
+                                       Engine::Ref<Engine::Text> labelTimeClone, std::function<void()> onNextDay,
+                                       bool isAutoNextFormat, bool isByUTC);
+  // Counts to 00:00 of the next Monday, again and again while the label is shown.
+  Engine::RoutineHandle CountDownTimeToNextWeek(Engine::Text* labelTime, const std::string& firstStr,
+                                                const std::string& strColor, Engine::Text* labelTimeClone,
+                                                std::function<void()> onNextWeek, bool isByUTC = false);
+  Engine::Routine TimeCountDownNextWeek(Engine::Ref<Engine::Text> labelTime, std::string firstStr, std::string strColor,
+                                        Engine::Ref<Engine::Text> labelTimeClone, std::function<void()> onNextWeek,
+                                        bool isByUTC);
+
   // ---- lunar calendar (UTC+7) ---------------------------------------------------------------
   static constexpr double TimeZoneLunar = 0.2916666666666667;
   static int INT(double d);

@@ -1,9 +1,13 @@
 #pragma once
-// The frame-rate overlay of the hidden debug mode: smoothed frame time and rate, drawn in red at
-// the top left.
+// The frame-rate overlay of the hidden debug mode: the smoothed frame time and rate in red,
+// drawn over everything near the bottom left of the screen.
 #include <string>
 
 #include "platform/engine/engine.h"
+
+namespace Engine {
+class Painter;
+}
 
 class FPSDisplay : public Engine::Component {
  public:
@@ -11,6 +15,9 @@ class FPSDisplay : public Engine::Component {
 
   // "16.7 ms (60 fps)".
   std::string Text() const;
+  // The label pass: font size 4 % of the screen height, in the rectangle (0, h - 100) of width w
+  // and height 2 % of h, measured from the top; the text hangs from the rectangle's top.
+  void Draw(Engine::Painter& painter) const;
 
   template <class D>
   static void Describe(D&) {}

@@ -2,6 +2,8 @@
 
 #include "platform/device/application.h"
 #include "platform/input/input.h"
+#include "platform/render/overlay.h"
+#include "platform/render/software_painter.h"
 #include "platform/prefs/player_prefs.h"
 #include "services/fps_display.h"
 #include "services/invariant_text.h"
@@ -324,4 +326,32 @@ TEST_F(StartRoutineTest, frameRateOverlaySettlesOnTheFrameTime) {
   FPSDisplay* fps = facade->GetComponent<FPSDisplay>();
   EXPECT_EQ(fps->Text(), "16.7 ms (60 fps)");
   EXPECT_EQ(Engine::Application::targetFrameRate(), 60);
+}
+
+TEST_F(StartRoutineTest, frameRateOverlayDrawsRedTextNearTheBottomLeft) {
+  Build();
+  facade->_isDeviceTest = false;
+  facade->ChangeTestMode();
+  RunFor(1);
+  Engine::Texture2D target(540, 960, Engine::Color(0, 0, 0, 1));
+  Engine::SoftwarePainter painter(target);
+  // The overlay registered itself; the whole overlay pass draws it.
+  Engine::OverlayRegistry::Get().DrawAll(painter);
+  int red = 0, outside = 0;
+  for (int y = 0; y < target.height(); ++y)
+    for (int x = 0; x < target.width(); ++x) {
+      Engine::Color c = target.GetPixel(x, y);
+      if (c.r > 0.5f && c.g < 0.2f && c.b < 0.2f) {
+        ++red;
+        if (y > 101 || y < 100 - 960 * 4 / 100 - 12) ++outside;
+      }
+    }
+  EXPECT_GT(red, 50);
+  EXPECT_EQ(outside, 0);
+  // Switched off, it draws nothing.
+  facade->ChangeTestMode();
+  Engine::Texture2D again(540, 960, Engine::Color(0, 0, 0, 1));
+  Engine::SoftwarePainter painter2(again);
+  Engine::OverlayRegistry::Get().DrawAll(painter2);
+  EXPECT_EQ(again.GetPixel(20, 80), Engine::Color(0, 0, 0, 1));
 }
