@@ -402,6 +402,13 @@ std::string BridgeController::LevelInThreeDigits(int level) {
   return "_" + n;
 }
 
+std::string BridgeController::RevenueThresholdEventName(float threshold) {
+  std::string text = InvariantCulture::ToString(threshold);
+  for (char& c : text)
+    if (c == '.') c = '_';
+  return "ads_revenue_" + text;
+}
+
 // A level is marked started or completed only when its first event really went out, so an event
 // dropped before analytics was ready is sent as the first one later.
 void BridgeController::LogLevelStartWithParameter(int level) {

@@ -161,6 +161,9 @@ class BridgeController : public Engine::Component {
   static std::string LevelInFourDigits(int level);
   // "_007", "_042", "_123".
   static std::string LevelInThreeDigits(int level);
+  // The revenue threshold event: "ads_revenue_" and the threshold's invariant text with every "."
+  // as "_" (0.02 gives "ads_revenue_0_02" on every device).
+  static std::string RevenueThresholdEventName(float threshold);
 
   bool isDeviceTest() const { return _isDeviceTest; }
   void ChangeTestMode();

@@ -151,6 +151,9 @@ TEST_F(BridgeAnalyticsTest, invariantTextsNeverUseADecimalComma) {
   EXPECT_EQ(InvariantCulture::Fixed(0.0125, 4), "0.0125");
   EXPECT_EQ(InvariantCulture::Fixed(0.00004, 4), "0.0000");
   EXPECT_EQ(InvariantCulture::Fixed(16.66666, 1), "16.7");
+  EXPECT_EQ(BridgeController::RevenueThresholdEventName(0.02f), "ads_revenue_0_02");
+  EXPECT_EQ(BridgeController::RevenueThresholdEventName(0.05f), "ads_revenue_0_05");
+  EXPECT_EQ(BridgeController::RevenueThresholdEventName(1.0f), "ads_revenue_1");
 }
 
 TEST_F(BridgeAnalyticsTest, nothingIsSentBeforeAnalyticsIsReady) {
