@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
 
@@ -121,38 +118,6 @@ Bounds Sprite::bounds() const {
 
 namespace {
 
-// "Sprites/Coin" -> content/Resources/Sprites/Coin.png; an optional "Sprites/Coin.sprite.json"
-// beside it gives the pivot, borders (nine-slicing), pixels per unit and a sub-rectangle.
-std::shared_ptr<Asset> LoadSpriteResource(const std::string& path) {
-  std::string png = Resources::FindFile(path, ".png");
-  if (png.empty()) return nullptr;
-  auto tex = Resources::Load<Texture2D>(path);
-  if (!tex) return nullptr;
-  Rect r{0, 0, static_cast<float>(tex->width()), static_cast<float>(tex->height())};
-  Vector2 pivot{0.5f, 0.5f};
-  Vector4 border{0};
-  float ppu = 100;
-  std::string meta = Resources::FindFile(path, ".sprite.json");
-  if (!meta.empty()) {
-    std::ifstream in(meta);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
-    auto num = [](const nlohmann::json& a, size_t i) { return a.size() > i && a[i].is_number() ? a[i].get<float>() : 0.0f; };
-    if (!j.is_object()) {
-      Debug::LogError("Content error: " + meta + ": not a JSON object");
-      return nullptr;
-    }
-    if (j.contains("pivot") && j["pivot"].is_array()) pivot = {num(j["pivot"], 0), num(j["pivot"], 1)};
-    if (j.contains("border") && j["border"].is_array())
-      border = {num(j["border"], 0), num(j["border"], 1), num(j["border"], 2), num(j["border"], 3)};
-    if (j.contains("rect") && j["rect"].is_array())
-      r = {num(j["rect"], 0), num(j["rect"], 1), num(j["rect"], 2), num(j["rect"], 3)};
-    if (j.contains("pixelsPerUnit") && j["pixelsPerUnit"].is_number()) ppu = j["pixelsPerUnit"].get<float>();
-  }
-  auto s = Sprite::Create(tex, r, pivot, ppu);
-  s->border = border;
-  return s;
-}
-
 const bool g_loaders = [] {
   Resources::RegisterLoader(typeid(Texture2D), [](const std::string& path) -> std::shared_ptr<Asset> {
     std::string png = Resources::FindFile(path, ".png");
@@ -160,7 +125,7 @@ const bool g_loaders = [] {
     return Texture2D::FromFile(png);
   });
   Resources::RegisterAlias(typeid(Texture), typeid(Texture2D));
-  Resources::RegisterLoader(typeid(Sprite), LoadSpriteResource);
+  // Sprites are loaded by the interface's sprite factory (PNG files and generated shapes).
   return true;
 }();
 
