@@ -5,9 +5,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
 
@@ -159,6 +156,7 @@ const bool g_loaders = [] {
     return Texture2D::FromFile(png);
   });
   Resources::RegisterAlias(typeid(Texture), typeid(Texture2D));
+  // Sprites are loaded by the interface's sprite factory (PNG files and generated shapes).
   return true;
 }();
 
