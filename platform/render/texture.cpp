@@ -1,5 +1,9 @@
 #include "platform/render/texture.h"
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
