@@ -88,7 +88,7 @@ void Manager::Start() {
   if (!levelPriceList) levelPriceList = Engine::Resources::Load<LevelPriceList>("Level/level_price2");
   maxLevel = static_cast<int>(levelList.levels.size());
 
-  if (auto* bridge = Zelvane::Bridge::BridgeController::instance) {
+  if (Zelvane::Bridge::BridgeController* bridge = Zelvane::Bridge::BridgeController::instance.get()) {
     bridge->isLoadGameSuccess = true;
     bridge->ShowBanner();
   }
@@ -227,7 +227,7 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   }
   Engine::Transform* t = room->transform();
   currentLevelObject = Engine::Instantiate(room->gameObject(), t->position(), t->rotation());
-  if (auto* bridge = Zelvane::Bridge::BridgeController::instance) bridge->LogLevelStartWithParameter(CurrentLevel());
+  if (Zelvane::Bridge::BridgeController* bridge = Zelvane::Bridge::BridgeController::instance.get()) bridge->LogLevelStartWithParameter(CurrentLevel());
   co_await Engine::Seconds{1};
 
   CameraController::instance()->Init();
