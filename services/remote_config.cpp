@@ -25,9 +25,11 @@ void RemoteConfig::Awake() {
 void RemoteConfig::OnDestroy() {
   if (instance.get() != this) return;
   instance.Reset();
-  auto& sdk = Engine::Sdk::Analytics::Get();
-  if (tokenListener_) sdk.RemoveTokenReceived(tokenListener_);
-  if (messageListener_) sdk.RemoveMessageReceived(messageListener_);
+  // Found, not made: at shutdown the SDK may be gone already.
+  if (auto* sdk = Engine::Context::Current().Find<Engine::Sdk::Analytics>()) {
+    if (tokenListener_) sdk->RemoveTokenReceived(tokenListener_);
+    if (messageListener_) sdk->RemoveMessageReceived(messageListener_);
+  }
 }
 
 void RemoteConfig::Start() {
