@@ -46,7 +46,7 @@ void RemoteConfig::OnDependencies(DependencyStatus status) {
     Engine::Sdk::Analytics::Get().LogEvent(Engine::Sdk::Analytics::EventAppOpen);
     if (BridgeController::instance) BridgeController::instance->isCheckFirebase = true;
     else Engine::Debug::LogWarning("Analytics is ready but there is no BridgeController to tell");
-    InitializeFirebase();
+    InitializeServices();
     return;
   }
   Engine::Debug::LogError(std::string("Could not resolve all Firebase dependencies: ") +
@@ -54,7 +54,7 @@ void RemoteConfig::OnDependencies(DependencyStatus status) {
   Engine::Application::Quit();
 }
 
-void RemoteConfig::InitializeFirebase() {
+void RemoteConfig::InitializeServices() {
   Engine::Debug::LogWarning("Init Remote Config");
   auto& analytics = Engine::Sdk::Analytics::Get();
   analytics.SetAnalyticsCollectionEnabled(true);

@@ -68,7 +68,7 @@ class RemoteConfig : public Engine::Component {
 
  private:
   void OnDependencies(Engine::Sdk::DependencyStatus status);
-  void InitializeFirebase();
+  void InitializeServices();
   void FetchDataAsync();
   void FetchComplete(const Engine::Sdk::FetchTask& task);
   void OnTokenReceived(const std::string& token);
