@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "platform/anim/animator.h"
-#include "platform/content/content_loader.h"
 #include "platform/device/application.h"
 #include "platform/engine/engine.h"
 #include "tests/support/engine_fixture.h"
@@ -251,17 +250,20 @@ TEST_F(AnimTest, eventHandlersMaySteerTheMachine) {
 }
 
 TEST_F(AnimTest, controllerFromAComponentField) {
+  // The animator's declared fields read as content reads them.
+  struct Reader : ReadContext {
+    GameObject* ResolveObject(const std::string&) override { return nullptr; }
+  } reader;
+  reader.file = "hand.json";
   Controller("field", R"({"states": [{"name": "Idle", "length": 1, "events": [{"time": 0.5, "function": "Hit"}]}]})");
-  auto roots = ContentLoader::LoadSceneText(R"({"objects": [{"name": "Hand", "components": [
-      {"type": "Tests.EventSink"},
-      {"type": "Engine.Animator", "controller": "Anim/field", "speed": 2, "updateMode": 2}]}]})",
-                                            "hand.json");
-  ASSERT_EQ(roots.size(), 1u) << LogDump();
-  auto* a = roots[0]->GetComponent<Animator>();
-  ASSERT_TRUE(a && a->controller);
+  Animator* a = Make(nullptr);
+  a->SetEnabled(false);
+  ReadFields(*a->typeInfo(), a, Json::parse(R"({"controller": "Anim/field", "speed": 2, "updateMode": 2})"), reader);
+  ASSERT_TRUE(a->controller);
   EXPECT_EQ(a->updateMode, AnimatorUpdateMode::UnscaledTime);
+  a->SetEnabled(true);
   Step(15);  // at speed 2, 0.25 s reach the event at 0.5
-  EXPECT_EQ(roots[0]->GetComponent<EventSink>()->calls.size(), 1u);
+  EXPECT_EQ(sink_->calls.size(), 1u);
 }
 
 TEST_F(AnimTest, badControllersFailWithTheReason) {
