@@ -92,10 +92,21 @@ std::optional<Bytes> AesCbc(bool encrypt, std::span<const uint8_t> in, std::span
 
 constexpr bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
-constexpr bool IsBase64(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-         c == '/';
-}
+enum CharClass : uint8_t { kInvalid, kAlphabet, kPad, kSpace };
+
+// One lookup per character: branching on ranges mispredicts on real data.
+constexpr std::array<uint8_t, 256> kClass = [] {
+  std::array<uint8_t, 256> t{};
+  for (int c = 0; c < 256; ++c) {
+    bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                 c == '+' || c == '/';
+    t[static_cast<size_t>(c)] = alpha ? kAlphabet : c == '=' ? kPad
+                                : IsSpace(static_cast<char>(c)) ? kSpace : kInvalid;
+  }
+  return t;
+}();
+
+static_assert(kClass['+'] == kAlphabet && kClass['-'] == kInvalid && kClass['='] == kPad);
 
 }  // namespace
 
@@ -126,17 +137,18 @@ std::optional<Sha1Digest> Sha1(std::string_view text) {
 
 std::string Base64Encode(std::span<const uint8_t> data) {
   if (data.empty()) return {};
-  // EVP_EncodeBlock takes an int length; go in slices of whole 3-byte groups.
+  // EVP_EncodeBlock takes an int length; go in slices of whole 3-byte groups. It also writes a
+  // terminating zero, hence the spare byte.
   constexpr size_t kSlice = 3u << 20;
-  std::string out;
-  out.reserve((data.size() + 2) / 3 * 4);
+  std::string out((data.size() + 2) / 3 * 4 + 1, '\0');
+  size_t used = 0;
   for (size_t at = 0; at < data.size(); at += kSlice) {
     size_t len = std::min(kSlice, data.size() - at);
-    std::string chunk((len + 2) / 3 * 4 + 1, '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(chunk.data()), data.data() + at,
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data() + used), data.data() + at,
                             static_cast<int>(len));
-    out.append(chunk.data(), static_cast<size_t>(n));
+    used += static_cast<size_t>(n);
   }
+  out.resize(used);
   return out;
 }
 
@@ -145,38 +157,40 @@ std::string Base64Encode(std::string_view text) {
 }
 
 std::optional<Bytes> Base64Decode(std::string_view text) {
-  std::string clean;
-  clean.reserve(text.size());
-  size_t padding = 0;
+  // Check first, and copy only when there are line breaks or spaces to drop.
+  size_t padding = 0, spaces = 0;
   for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (IsSpace(c)) continue;
-    if (c == '=') {
-      ++padding;
-    } else if (!IsBase64(c) || padding > 0) {
-      Debug::LogError(padding > 0 && IsBase64(c)
-                          ? "Crypto: Base64 decode: data after the padding at offset " +
-                                std::to_string(i)
-                          : "Crypto: Base64 decode: invalid character at offset " +
-                                std::to_string(i));
-      return std::nullopt;
+    switch (kClass[static_cast<uint8_t>(text[i])]) {
+      case kAlphabet:
+        if (padding == 0) continue;
+        Debug::LogError("Crypto: Base64 decode: data after the padding at offset " +
+                        std::to_string(i));
+        return std::nullopt;
+      case kPad: ++padding; break;
+      case kSpace: ++spaces; break;
+      default:
+        Debug::LogError("Crypto: Base64 decode: invalid character at offset " + std::to_string(i));
+        return std::nullopt;
     }
-    clean.push_back(c);
   }
-  if (clean.size() % 4 != 0 || padding > 2) {
+  std::string clean;
+  if (spaces > 0) {
+    clean.reserve(text.size() - spaces);
+    for (char c : text)
+      if (!IsSpace(c)) clean.push_back(c);
+    text = clean;
+  }
+  if (text.size() % 4 != 0 || padding > 2) {
     Debug::LogError("Crypto: Base64 decode: the text is not whole 4-character groups with at most "
                     "two padding characters");
     return std::nullopt;
   }
-  Bytes out;
-  out.reserve(clean.size() / 4 * 3);
+  Bytes out(text.size() / 4 * 3);
   constexpr size_t kSlice = 4u << 20;
-  for (size_t at = 0; at < clean.size(); at += kSlice) {
-    size_t len = std::min(kSlice, clean.size() - at);
-    size_t old = out.size();
-    out.resize(old + len / 4 * 3);
-    int n = EVP_DecodeBlock(out.data() + old,
-                            reinterpret_cast<const unsigned char*>(clean.data() + at),
+  for (size_t at = 0; at < text.size(); at += kSlice) {
+    size_t len = std::min(kSlice, text.size() - at);
+    int n = EVP_DecodeBlock(out.data() + at / 4 * 3,
+                            reinterpret_cast<const unsigned char*>(text.data() + at),
                             static_cast<int>(len));
     if (n < 0) {
       Debug::LogError("Crypto: Base64 decode failed: " + OpenSslError());

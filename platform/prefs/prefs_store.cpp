@@ -35,7 +35,14 @@ int BindKey(sqlite3_stmt* stmt, std::string_view key) {
   return sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
 }
 
-std::string Quoted(std::string_view key) { return "\"" + std::string(key) + "\""; }
+std::string Quoted(std::string_view key) {
+  std::string out;
+  out.reserve(key.size() + 2);
+  out.push_back('"');
+  out.append(key);
+  out.push_back('"');
+  return out;
+}
 
 std::string Timestamp() {
   std::time_t now = std::time(nullptr);
@@ -451,7 +458,7 @@ int PrefsStore::GetInt(std::string_view key, int def) {
 
 void PrefsStore::SetInt(std::string_view key, int value) {
   std::lock_guard lock(mutex_);
-  Write(key, Value(std::in_place_index<0>, value));
+  Write(key, Pending(std::in_place, std::in_place_index<0>, value));
 }
 
 float PrefsStore::GetFloat(std::string_view key, float def) {
@@ -463,7 +470,7 @@ float PrefsStore::GetFloat(std::string_view key, float def) {
 
 void PrefsStore::SetFloat(std::string_view key, float value) {
   std::lock_guard lock(mutex_);
-  Write(key, Value(std::in_place_index<1>, value));
+  Write(key, Pending(std::in_place, std::in_place_index<1>, value));
 }
 
 std::string PrefsStore::GetString(std::string_view key, const std::string& def) {
@@ -475,7 +482,7 @@ std::string PrefsStore::GetString(std::string_view key, const std::string& def) 
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
   std::lock_guard lock(mutex_);
-  Write(key, Value(std::in_place_index<2>, std::string(value)));
+  Write(key, Pending(std::in_place, std::in_place_index<2>, std::string(value)));
 }
 
 bool PrefsStore::HasKey(std::string_view key) {

@@ -176,10 +176,11 @@ TEST_F(RoutineTest, stopFromInsideEndsAtTheNextWaitAndDestroyEndsIt) {
   r->StartCoroutine(r->StopsItself());
   Step(2);
   EXPECT_EQ(r->log, (std::vector<std::string>{"a@0"}));
-  r->StartCoroutine(r->Forever());
+  auto h = r->StartCoroutine(r->Forever());
   Destroy(obj);
-  Step(3);
-  EXPECT_EQ(r->log.size(), 2u);  // the frame of the destroy still ticked once
+  Step(1);
+  EXPECT_FALSE(h->IsRunning());
+  Step(1);  // stopped routines leave the scheduler at its next pass
   EXPECT_EQ(ctx().liveRoutineCount(), 0u);
 }
 

@@ -66,13 +66,14 @@ TEST_F(PlayerPrefsTest, WithoutAStoreValuesLiveInMemoryAndTheWarningComesOnce) {
 }
 
 TEST_F(PlayerPrefsTest, AStoreDestroyedWhileCurrentIsNotUsedAfterwards) {
+  PlayerPrefs::SetStore(nullptr);
+  PrefsStore* fallback = PlayerPrefs::Store();
   auto store = PrefsStore::InMemory();
-  PrefsStore* gone = store.get();
-  PlayerPrefs::SetStore(gone);
-  PlayerPrefs::SetInt("a", 1);
+  PlayerPrefs::SetStore(store.get());
+  PlayerPrefs::SetInt("only-in-destroyed", 1);
   store.reset();
-  EXPECT_NE(PlayerPrefs::Store(), gone);
-  EXPECT_EQ(PlayerPrefs::GetInt("a", -1), -1);
+  EXPECT_EQ(PlayerPrefs::Store(), fallback);
+  EXPECT_EQ(PlayerPrefs::GetInt("only-in-destroyed", -1), -1);
 }
 
 TEST_F(PlayerPrefsTest, DestroyingAnotherStoreKeepsTheCurrentOne) {

@@ -70,6 +70,13 @@ void RawExec(const std::string& path, const char* sql, bool keepWal = false) {
   sqlite3_close(db);
 }
 
+// Built by append: GCC 12 gives a false -Wrestrict on `"literal" + std::string` at -O2.
+std::string Name(std::string_view prefix, int i) {
+  std::string out(prefix);
+  out += std::to_string(i);
+  return out;
+}
+
 bool SameFloat(float a, float b) {
   if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
   return a == b && std::signbit(a) == std::signbit(b);
@@ -197,7 +204,7 @@ TEST_P(PrefsStoreBoth, ConcurrentCallersDoNotInterfere) {
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
       for (int i = 0; i < kKeys; ++i) {
-        std::string key = "t" + std::to_string(t) + "." + std::to_string(i);
+        std::string key = Name("t", t) + Name(".", i);
         store_->SetInt(key, i * kThreads + t);
         store_->SetString(key + "s", key);
         EXPECT_EQ(store_->GetInt(key, -1), i * kThreads + t);
@@ -207,7 +214,7 @@ TEST_P(PrefsStoreBoth, ConcurrentCallersDoNotInterfere) {
   for (auto& th : threads) th.join();
   for (int t = 0; t < kThreads; ++t)
     for (int i = 0; i < kKeys; ++i) {
-      std::string key = "t" + std::to_string(t) + "." + std::to_string(i);
+      std::string key = Name("t", t) + Name(".", i);
       ASSERT_EQ(store_->GetInt(key, -1), i * kThreads + t);
       ASSERT_EQ(store_->GetString(key + "s"), key);
     }
@@ -215,7 +222,7 @@ TEST_P(PrefsStoreBoth, ConcurrentCallersDoNotInterfere) {
 
 void MakeStoreFile(const std::string& path) {
   auto store = PrefsStore::OpenFile(path);
-  for (int i = 0; i < 400; ++i) store->SetString("old" + std::to_string(i), std::string(300, 'o'));
+  for (int i = 0; i < 400; ++i) store->SetString(Name("old", i), std::string(300, 'o'));
 }
 
 void Overwrite(const std::string& path, size_t offset, const std::string& bytes) {
@@ -291,8 +298,8 @@ TEST_F(PrefsFile, ASetThatReturnedSurvivesSigkill) {
     close(fds[0]);
     auto store = PrefsStore::OpenFile(path_);
     for (int i = 0;; ++i) {
-      store->SetInt("k" + std::to_string(i), i);
-      store->SetString("text", "value " + std::to_string(i));
+      store->SetInt(Name("k", i), i);
+      store->SetString("text", Name("value ", i));
       if (write(fds[1], &i, sizeof i) != sizeof i) _exit(3);
     }
   }
@@ -309,7 +316,7 @@ TEST_F(PrefsFile, ASetThatReturnedSurvivesSigkill) {
   ASSERT_GE(last, 150);
 
   auto store = PrefsStore::OpenFile(path_);
-  for (int i = 0; i <= last; ++i) ASSERT_EQ(store->GetInt("k" + std::to_string(i), -1), i) << i;
+  for (int i = 0; i <= last; ++i) ASSERT_EQ(store->GetInt(Name("k", i), -1), i) << i;
   std::string text = store->GetString("text");
   ASSERT_EQ(text.rfind("value ", 0), 0u);
   EXPECT_GE(std::stoi(text.substr(6)), last);
@@ -429,13 +436,13 @@ TEST_F(PrefsFile, DamageFoundWhileRunningMovesTheFileAsideToo) {
   // Bigger than the page cache, so reads after the damage go to the file.
   {
     auto store = PrefsStore::OpenFile(path_);
-    for (int i = 0; i < 1500; ++i) store->SetString("old" + std::to_string(i), std::string(4000, 'o'));
+    for (int i = 0; i < 1500; ++i) store->SetString(Name("old", i), std::string(4000, 'o'));
   }
   auto store = PrefsStore::OpenFile(path_);
   ASSERT_TRUE(store->HasKey("old0"));
   Overwrite(path_, 4096 * 3, std::string(4096 * 400, '\x5a'));
   size_t cursor = LogCapture::Get().Count();
-  for (int i = 0; i < 1500; ++i) store->GetString("old" + std::to_string(i));
+  for (int i = 0; i < 1500; ++i) store->GetString(Name("old", i));
   EXPECT_TRUE(LogCapture::Get().ContainsAt(LogLevel::Error, "is damaged (while running", cursor));
   EXPECT_EQ(dir_.Matching("prefs.sqlite3.corrupt-").size(), 1u);
   EXPECT_FALSE(store->IsInMemory());
@@ -536,7 +543,7 @@ TEST_F(PrefsFile, RefusedWritesAreHeldAndWrittenOnceTheDiskTakesThem) {
 TEST_F(PrefsFile, ARefusedDeleteAllHidesEveryKeyUntilItIsWritten) {
   {
     auto store = PrefsStore::OpenFile(path_);
-    for (int i = 0; i < 1000; ++i) store->SetString("k" + std::to_string(i), std::string(4000, 'k'));
+    for (int i = 0; i < 1000; ++i) store->SetString(Name("k", i), std::string(4000, 'k'));
   }
   auto store = PrefsStore::OpenFile(path_);
   size_t cursor = LogCapture::Get().Count();
