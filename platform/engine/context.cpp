@@ -96,6 +96,7 @@ void Context::Step(double dt) {
   for (auto& fn : mainThread_->Take()) fn();
   RunHooks(FramePhase::FrameStart);
   RunStarts();
+  RunHooks(FramePhase::BeforeUpdate);
   RunUpdates(false);
   RunRoutines(false);
   RunHooks(FramePhase::AfterRoutines);

@@ -36,7 +36,8 @@ class Service {
   virtual ~Service() = default;
 };
 
-enum class FramePhase { FrameStart, AfterRoutines, LateUpdate, Render, FrameEnd };
+// BeforeUpdate runs after the Start calls and before Update (the interface's pointer events).
+enum class FramePhase { FrameStart, AfterRoutines, LateUpdate, Render, FrameEnd, BeforeUpdate };
 
 // Results from worker threads come back to the main thread through this queue.
 class MainThreadQueue {

@@ -32,6 +32,9 @@ class Texture2D : public Texture {
   // Marks the pixels changed so backends upload them again.
   void Apply() { ++version_; }
   uint64_t version() const { return version_; }
+  // Copies a rectangle of the screen as last drawn (pixels from the bottom left) to (destX,
+  // destY) of this texture; call Apply() afterwards, as with any pixel change.
+  void ReadPixels(const Rect& source, int destX, int destY);
   bool LoadPng(const std::string& file);
   bool SavePng(const std::string& file) const;
   static std::shared_ptr<Texture2D> FromFile(const std::string& file);

@@ -188,15 +188,19 @@ class EventSystem : public Component {
   void OnDestroy() override;
 
  private:
+  void ProcessPointers();
   void ProcessPress(PointerEventData& data, bool pressed, bool released);
   void ProcessMove(PointerEventData& data);
   void ProcessDrag(PointerEventData& data);
   void HandlePointerExitAndEnter(PointerEventData& data, GameObject* newEnter);
   void ReleasePointer(PointerEventData& data);
   PointerEventData& PointerData(int id, bool& created);
+  // Releases every pointer (after a pass when the system was switched off during it).
+  void ResetPointers();
 
   Ref<GameObject> selected_;
   bool selecting_ = false;
+  bool processing_ = false;
   std::map<int, PointerEventData> pointers_;
 };
 

@@ -112,6 +112,8 @@ class Graphic : public Component {
   void OnAfterDeserialize() override { SetAllDirty(); }
   // Pixel-snapped rect in local units.
   Rect GetPixelAdjustedRect() const;
+  // True when the built mesh no longer matches (a font atlas was rebuilt, say).
+  virtual bool MeshStale() const { return false; }
 
   Color color_ = Color::white();
 

@@ -58,7 +58,8 @@ class Image : public MaskableGraphic, public ILayoutElement {
   static void Describe(D& d) {
     Graphic::Describe(d);
     d.Field("sprite", &Image::sprite_);
-    d.Field("type", &Image::type_);
+    // "type" names the component in content files.
+    d.Field("imageType", &Image::type_);
     d.Field("fillMethod", &Image::fillMethod_);
     d.Field("fillAmount", &Image::fillAmount_);
     d.Field("fillOrigin", &Image::fillOrigin_);

@@ -104,7 +104,8 @@ class Selectable : public Component,
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
-  void OnAfterDeserialize() override {}
+  // Follows interactable changes of the canvas groups above.
+  void Update() override;
 
   SelectionState currentSelectionState() const;
   // Moves the look to a state: tint (over the fade duration, unscaled) or sprite swap.

@@ -22,7 +22,8 @@ enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 enum class HorizontalWrapMode { Wrap = 0, Overflow = 1 };
 enum class VerticalWrapMode { Truncate = 0, Overflow = 1 };
 
-// A TrueType face. Glyphs are rasterised on first use at each pixel size into one atlas texture.
+// A TrueType face. Glyphs are rasterised on first use at each pixel size into one atlas texture
+// shared by every face, so a label mixing regular and bold text still draws from one texture.
 class Font : public Asset {
  public:
   struct Glyph {
@@ -46,22 +47,19 @@ class Font : public Asset {
   const Glyph& GetGlyph(char32_t c, int pixelSize);
   Metrics GetMetrics(int pixelSize);
   float Kerning(char32_t a, char32_t b, int pixelSize);
-  const Texture2D* atlas() const { return atlas_.get(); }
+  // The glyph atlas shared by all faces.
+  static const Texture2D* atlas();
   // Bumped when the atlas is cleared and rebuilt; labels rebuild their meshes then.
-  uint64_t generation() const { return generation_; }
+  static uint64_t generation();
 
  private:
   struct Face;
   Face* FaceAt(int pixelSize);
-  bool Pack(int w, int h, int& x, int& y);
-  void ResetAtlas();
 
   std::string file_;
   std::map<int, std::unique_ptr<Face>> faces_;
   std::map<std::pair<int, char32_t>, Glyph> glyphs_;
-  std::shared_ptr<Texture2D> atlas_;
-  int shelfX_ = 0, shelfY_ = 0, shelfH_ = 0;
-  uint64_t generation_ = 1;
+  uint64_t glyphGeneration_ = 0;  // atlas generation `glyphs_` was built for
 };
 
 // What a label laid out: per character its place and its four vertices in the mesh.
@@ -169,11 +167,28 @@ class Text : public MaskableGraphic, public ILayoutElement {
   void OnPopulateMesh(VertexHelper& vh) override;
 
  private:
-  struct Run;
-  Font* ResolveFont(bool bold) const;
-  // Lays out into `out` for a box; returns the laid-out size.
-  Vector2 Layout(const std::string& text, int size, float width, float height, bool wrap, TextInfo* out) const;
+  struct LayoutKey {
+    std::string text;
+    const Font* font = nullptr;
+    uint64_t generation = 0;  // of the shared atlas
+    int size = 0;
+    int style = 0;
+    int alignment = 0;
+    bool wrap = true, truncate = true, rich = true, bestFit = false;
+    int bestMin = 0, bestMax = 0;
+    float lineSpacing = 1;
+    float width = 0, height = 0;
+    Color color;
+    bool operator==(const LayoutKey& o) const;
+  };
+  LayoutKey MakeKey(float width, float height) const;
+  // Lays `text` out in a box of `width` x `height` (wrap at `width` when `wrap`); returns the
+  // size it takes. Fills `out` when given.
+  Vector2 Layout(const std::string& text, int size, float width, float height, bool wrap, bool truncate,
+                 TextInfo* out) const;
+  int BestFitSize(float width, float height) const;
   void BuildInfo();
+  bool MeshStale() const override;
 
   std::string text_;
   std::shared_ptr<Font> font_;
@@ -187,9 +202,12 @@ class Text : public MaskableGraphic, public ILayoutElement {
 
   TextInfo info_;
   int usedSize_ = 0;
+  LayoutKey infoKey_;
   bool infoValid_ = false;
-  Rect infoRect_;
-  uint64_t infoGeneration_ = 0;
+  // Preferred sizes, cached per settings.
+  mutable LayoutKey prefKeyW_, prefKeyH_;
+  mutable float prefW_ = 0, prefH_ = 0;
+  mutable bool prefValidW_ = false, prefValidH_ = false;
 };
 
 }  // namespace Engine

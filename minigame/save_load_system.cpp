@@ -1,0 +1,228 @@
+#include "minigame/save_load_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "platform/device/application.h"
+#include "platform/engine/log.h"
+
+namespace Nolu {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kStoreFolder = "hollowby";
+// Larger files are not saves of ours; reading them whole would only waste memory.
+constexpr uintmax_t kMaxFileBytes = 64u << 20;
+
+std::function<void()>& BeforeReplaceHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+bool IsPlainName(const std::string& name) {
+  if (name.empty() || name == "." || name == "..") return false;
+  return name.find_first_of(std::string("/\\\0", 3)) == std::string::npos;
+}
+
+// The folder a key lives in; nullopt (logged) when the key or folder is not a plain name.
+std::optional<fs::path> FolderFor(const std::string& key, const std::string& folder) {
+  for (const std::string* name : {&key, &folder}) {
+    if (name == &folder && folder.empty()) continue;
+    if (!IsPlainName(*name)) {
+      Engine::Debug::LogError("SaveLoadSystem: refused the name \"" + *name + "\": only a plain file name is allowed");
+      return std::nullopt;
+    }
+  }
+  fs::path path = fs::path(Engine::Application::persistentDataPath()) / kStoreFolder;
+  if (!folder.empty()) path /= folder;
+  return path;
+}
+
+bool MakeFolder(const fs::path& folder, std::string& reason) {
+  std::error_code ec;
+  fs::create_directories(folder, ec);
+  if (ec) {
+    reason = "cannot create " + folder.string() + ": " + ec.message();
+    return false;
+  }
+  return true;
+}
+
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int Get() const { return fd_; }
+  bool Close() {
+    int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
+
+// Writes the bytes to a temporary file beside the target, makes them durable and renames the file
+// over the target, so the target is always either the old file or the complete new one.
+bool ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, std::string& reason) {
+  fs::path temp = target;
+  temp += ".tmp";
+  // A leftover from an interrupted save, or anything planted there, goes; the fresh file is
+  // created exclusively so no link can redirect the write.
+  ::unlink(temp.c_str());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) {
+    reason = Errno("cannot create the temporary file");
+    return false;
+  }
+  FileDescriptor file(fd);
+  bool ok = true;
+  size_t done = 0;
+  while (ok && done < bytes.size()) {
+    ssize_t n = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      reason = Errno("write failed");
+      ok = false;
+    } else {
+      done += static_cast<size_t>(n);
+    }
+  }
+  if (ok && ::fsync(file.Get()) != 0) {
+    reason = Errno("flush failed");
+    ok = false;
+  }
+  if (!file.Close() && ok) {
+    reason = Errno("close failed");
+    ok = false;
+  }
+  if (ok) {
+    if (BeforeReplaceHook()) BeforeReplaceHook()();
+    if (::rename(temp.c_str(), target.c_str()) != 0) {
+      reason = Errno("cannot replace the old file");
+      ok = false;
+    }
+  }
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable; the data is already safe either way.
+  int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+}  // namespace
+
+void SaveLoadSystem::SetBeforeReplaceHook(std::function<void()> hook) { BeforeReplaceHook() = std::move(hook); }
+
+void SaveLoadSystem::ReportUnwritable(const std::string& key, const std::string& reason) {
+  Engine::Debug::LogError("SaveLoadSystem: could not save \"" + key + "\": " + reason);
+}
+
+void SaveLoadSystem::ReportUnreadable(const std::string& key, const std::string& folder, const std::string& reason) {
+  std::string name = folder.empty() ? key : folder + "/" + key;
+  Engine::Debug::LogWarning("SaveLoadSystem: \"" + name + "\" does not hold a readable save: " + reason);
+}
+
+void SaveLoadSystem::WriteBytes(const std::string& key, const std::string& folder, const char* extension,
+                                std::span<const uint8_t> bytes) {
+  std::optional<fs::path> dir = FolderFor(key, folder);
+  if (!dir) return;
+  std::string reason;
+  if (!MakeFolder(*dir, reason) || !ReplaceFile(*dir / (key + extension), bytes, reason)) {
+    ReportUnwritable(key, reason);
+  }
+}
+
+std::optional<std::vector<uint8_t>> SaveLoadSystem::ReadBytes(const std::string& key, const std::string& folder,
+                                                              const char* extension) {
+  std::optional<fs::path> dir = FolderFor(key, folder);
+  if (!dir) return std::nullopt;
+  fs::path path = *dir / (key + extension);
+  std::error_code ec;
+  if (!fs::exists(path, ec)) return std::nullopt;
+  uintmax_t size = fs::file_size(path, ec);
+  if (ec || size > kMaxFileBytes) {
+    ReportUnreadable(key, folder, ec ? ec.message() : "the file is too large");
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    ReportUnreadable(key, folder, "the file cannot be read");
+    return std::nullopt;
+  }
+  return bytes;
+}
+
+bool SaveLoadSystem::HasKey(const std::string& key, const std::string& folder) {
+  std::optional<fs::path> dir = FolderFor(key, folder);
+  if (!dir) return false;
+  std::error_code ec;
+  return fs::exists(*dir / (key + ".wx"), ec);
+}
+
+void SaveLoadSystem::Delete(const std::string& key, const std::string& folder) {
+  std::optional<fs::path> dir = FolderFor(key, folder);
+  if (!dir) return;
+  fs::path path = *dir / (key + ".wx");
+  std::error_code ec;
+  if (fs::is_directory(fs::symlink_status(path, ec))) return;  // not a save file of ours
+  if (fs::exists(fs::symlink_status(path, ec)) && !fs::remove(path, ec) && ec) {
+    Engine::Debug::LogError("SaveLoadSystem: could not delete \"" + key + "\": " + ec.message());
+  }
+}
+
+void SaveLoadSystem::Clear() {
+  fs::path root = fs::path(Engine::Application::persistentDataPath()) / kStoreFolder;
+  std::error_code ec;
+  if (!fs::is_directory(fs::symlink_status(root, ec))) return;
+  for (const fs::directory_entry& entry : fs::directory_iterator(root, ec)) {
+    std::error_code removeError;
+    // remove_all takes a link away without following it.
+    fs::remove_all(entry.path(), removeError);
+    if (removeError) {
+      Engine::Debug::LogError("SaveLoadSystem: could not delete " + entry.path().string() + ": " +
+                              removeError.message());
+    }
+  }
+}
+
+void SaveLoadSystem::SaveText(const std::string& data, const std::string& key, const std::string& folder) {
+  WriteBytes(key, folder, ".txt", std::span(reinterpret_cast<const uint8_t*>(data.data()), data.size()));
+}
+
+std::optional<std::string> SaveLoadSystem::LoadText(const std::string& key, const std::string& folder) {
+  if (!folder.empty()) {
+    std::optional<fs::path> dir = FolderFor(key, folder);
+    if (!dir) return std::nullopt;
+    std::string reason;
+    if (!MakeFolder(*dir, reason)) Engine::Debug::LogError("SaveLoadSystem: " + reason);
+  }
+  std::optional<std::vector<uint8_t>> bytes = ReadBytes(key, folder, ".txt");
+  if (!bytes) return std::nullopt;
+  return std::string(bytes->begin(), bytes->end());
+}
+
+}  // namespace Nolu

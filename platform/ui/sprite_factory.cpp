@@ -1,0 +1,305 @@
+#include "platform/ui/sprite_factory.h"
+
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <vector>
+
+#include "platform/engine/log.h"
+
+namespace Engine::SpriteFactory {
+
+namespace {
+
+using Vec = glm::vec2;
+
+float Box(Vec p, Vec half) {
+  Vec d = glm::abs(p) - half;
+  return glm::length(glm::max(d, Vec(0))) + std::min(std::max(d.x, d.y), 0.0f);
+}
+
+float RoundBox(Vec p, Vec half, float r) {
+  r = std::min(r, std::min(half.x, half.y));
+  return Box(p, half - Vec(r)) - r;
+}
+
+float Segment(Vec p, Vec a, Vec b) {
+  Vec pa = p - a, ba = b - a;
+  float h = Mathf::Clamp01(glm::dot(pa, ba) / std::max(1e-6f, glm::dot(ba, ba)));
+  return glm::length(pa - ba * h);
+}
+
+// Signed distance to a closed polygon (negative inside).
+float Polygon(Vec p, const std::vector<Vec>& v) {
+  float d = glm::dot(p - v[0], p - v[0]);
+  float s = 1;
+  for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+    Vec e = v[j] - v[i], w = p - v[i];
+    Vec b = w - e * Mathf::Clamp01(glm::dot(w, e) / std::max(1e-6f, glm::dot(e, e)));
+    d = std::min(d, glm::dot(b, b));
+    bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+    if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+  }
+  return s * std::sqrt(d);
+}
+
+bool ReadColor(const Json& j, const char* key, Color& out, std::string& error) {
+  if (!j.contains(key)) return true;
+  const Json& v = j[key];
+  if (v.is_string() && Color::TryParseHtml(v.get<std::string>(), out)) return true;
+  if (v.is_array() && (v.size() == 3 || v.size() == 4)) {
+    out = Color(v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f);
+    return true;
+  }
+  error = std::string("\"") + key + "\" is not a colour";
+  return false;
+}
+
+float Num(const Json& j, const char* key, float def) {
+  if (!j.contains(key) || !j[key].is_number()) return def;
+  return j[key].get<float>();
+}
+
+Color Over(const Color& top, const Color& bottom) {
+  float a = top.a + bottom.a * (1 - top.a);
+  if (a <= 0) return Color::clear();
+  auto ch = [&](float t, float b) { return (t * top.a + b * bottom.a * (1 - top.a)) / a; };
+  return {ch(top.r, bottom.r), ch(top.g, bottom.g), ch(top.b, bottom.b), a};
+}
+
+}  // namespace
+
+std::shared_ptr<Sprite> FromTexture(std::shared_ptr<Texture2D> texture, Vector4 border) {
+  if (!texture) return nullptr;
+  auto s = Sprite::Create(texture, Rect{0, 0, static_cast<float>(texture->width()), static_cast<float>(texture->height())});
+  s->border = border;
+  return s;
+}
+
+std::shared_ptr<Sprite> Generate(const Json& desc, std::string& error) {
+  try {
+    if (!desc.is_object()) {
+      error = "a sprite descriptor is a JSON object";
+      return nullptr;
+    }
+    std::string shape = desc.value("shape", std::string());
+    if (!desc.contains("size") || !desc["size"].is_array() || desc["size"].size() != 2) {
+      error = "\"size\" must be [width, height]";
+      return nullptr;
+    }
+    int w = desc["size"][0].get<int>(), h = desc["size"][1].get<int>();
+    if (w <= 0 || h <= 0 || w > 4096 || h > 4096) {
+      error = "\"size\" must be between 1 and 4096 pixels";
+      return nullptr;
+    }
+    Color fill = Color::white(), outline = Color::black(), accent(1, 1, 1, 0.85f);
+    Color top, bottom;
+    bool gradient = false;
+    if (!ReadColor(desc, "color", fill, error) || !ReadColor(desc, "outlineColor", outline, error) ||
+        !ReadColor(desc, "accentColor", accent, error))
+      return nullptr;
+    if (desc.contains("gradient")) {
+      const Json& g = desc["gradient"];
+      if (!g.is_array() || g.size() != 2 || !g[0].is_string() || !g[1].is_string() ||
+          !Color::TryParseHtml(g[0].get<std::string>(), top) || !Color::TryParseHtml(g[1].get<std::string>(), bottom)) {
+        error = "\"gradient\" must be [\"#top\", \"#bottom\"]";
+        return nullptr;
+      }
+      gradient = true;
+    }
+    float outlineWidth = Num(desc, "outlineWidth", 0);
+    float radius = Num(desc, "radius", std::min(w, h) * 0.2f);
+    Vec half(w * 0.5f, h * 0.5f);
+    float r = std::min(half.x, half.y);
+
+    // Shape distance (pixels, negative inside) and an optional accent detail distance.
+    std::function<float(Vec)> sdf;
+    std::function<float(Vec)> detail;
+    if (shape == "rect") {
+      sdf = [=](Vec p) { return Box(p, half); };
+    } else if (shape == "roundedRect") {
+      sdf = [=](Vec p) { return RoundBox(p, half, radius); };
+    } else if (shape == "circle") {
+      sdf = [=](Vec p) { return glm::length(p) - r; };
+    } else if (shape == "ring") {
+      float t = Num(desc, "thickness", r * 0.25f);
+      sdf = [=](Vec p) { return std::fabs(glm::length(p) - (r - t * 0.5f)) - t * 0.5f; };
+    } else if (shape == "star" || shape == "gear") {
+      int points = std::max(3, static_cast<int>(Num(desc, "points", shape == "star" ? 5 : 8)));
+      float inner = Num(desc, "innerRatio", shape == "star" ? 0.45f : 0.78f);
+      std::vector<Vec> poly;
+      if (shape == "star") {
+        for (int i = 0; i < points * 2; ++i) {
+          float a = Mathf::PI / 2 + i * Mathf::PI / points;
+          float rr = (i % 2 == 0) ? r : r * inner;
+          poly.push_back({std::cos(a) * rr, std::sin(a) * rr});
+        }
+      } else {
+        // Teeth: four corners per tooth, alternating outer and inner radius.
+        for (int i = 0; i < points; ++i) {
+          float a0 = i * 2 * Mathf::PI / points, step = 2 * Mathf::PI / points;
+          float as[4] = {a0, a0 + step * 0.15f, a0 + step * 0.5f, a0 + step * 0.65f};
+          float rs[4] = {r * inner, r, r, r * inner};
+          for (int k = 0; k < 4; ++k) poly.push_back({std::cos(as[k]) * rs[k], std::sin(as[k]) * rs[k]});
+        }
+      }
+      float hole = shape == "gear" ? r * 0.3f : 0.0f;
+      sdf = [=](Vec p) {
+        float d = Polygon(p, poly);
+        return hole > 0 ? std::max(d, hole - glm::length(p)) : d;
+      };
+    } else if (shape == "arrow") {
+      std::string dir = desc.value("direction", std::string("right"));
+      float angle = dir == "right" ? 0 : dir == "up" ? 90 : dir == "left" ? 180 : dir == "down" ? 270 : -1;
+      if (angle < 0) {
+        error = "\"direction\" must be left, right, up or down";
+        return nullptr;
+      }
+      // Drawn pointing right in a unit box, then turned.
+      float L = (angle == 0 || angle == 180) ? half.x : half.y, S = (angle == 0 || angle == 180) ? half.y : half.x;
+      std::vector<Vec> poly = {{-L, -S * 0.35f}, {0, -S * 0.35f}, {0, -S}, {L, 0}, {0, S}, {0, S * 0.35f}, {-L, S * 0.35f}};
+      float c = std::cos(angle * Mathf::Deg2Rad), s = std::sin(angle * Mathf::Deg2Rad);
+      for (auto& v : poly) v = {v.x * c - v.y * s, v.x * s + v.y * c};
+      sdf = [=](Vec p) { return Polygon(p, poly); };
+    } else if (shape == "triangle") {
+      std::vector<Vec> poly = {{-half.x, -half.y}, {half.x, -half.y}, {0, half.y}};
+      sdf = [=](Vec p) { return Polygon(p, poly); };
+    } else if (shape == "check") {
+      float t = Num(desc, "thickness", r * 0.22f);
+      Vec a(-half.x * 0.75f, 0), b(-half.x * 0.2f, -half.y * 0.6f), c(half.x * 0.8f, half.y * 0.65f);
+      sdf = [=](Vec p) { return std::min(Segment(p, a, b), Segment(p, b, c)) - t * 0.5f; };
+    } else if (shape == "cross") {
+      float t = Num(desc, "thickness", r * 0.25f);
+      Vec k = half * 0.75f;
+      sdf = [=](Vec p) { return std::min(Segment(p, -k, k), Segment(p, {-k.x, k.y}, {k.x, -k.y})) - t * 0.5f; };
+    } else if (shape == "coin") {
+      sdf = [=](Vec p) { return glm::length(p) - r; };
+      detail = [=](Vec p) {
+        float ring = std::fabs(glm::length(p) - r * 0.72f) - r * 0.06f;
+        float bar = Box(p, {r * 0.1f, r * 0.38f});
+        return std::min(ring, bar);
+      };
+    } else if (shape == "ticket") {
+      float notch = Num(desc, "notch", half.y * 0.3f);
+      sdf = [=](Vec p) {
+        float d = RoundBox(p, half, radius);
+        d = std::max(d, notch - glm::length(p - Vec(-half.x, 0)));
+        return std::max(d, notch - glm::length(p - Vec(half.x, 0)));
+      };
+      detail = [=](Vec p) {
+        // A dashed line across the stub.
+        float x = p.x + half.x * 0.4f;
+        float dash = std::fmod(std::fabs(p.y) + 1000.0f, 16.0f) < 9 ? 0.0f : 100.0f;
+        return std::max(std::fabs(x) - 2.0f, std::fabs(p.y) - (half.y - notch * 0.2f)) + dash;
+      };
+    } else if (shape == "heart") {
+      std::vector<Vec> poly;
+      for (int i = 0; i < 96; ++i) {
+        float t = i * 2 * Mathf::PI / 96;
+        float x = 16 * std::pow(std::sin(t), 3.0f);
+        float y = 13 * std::cos(t) - 5 * std::cos(2 * t) - 2 * std::cos(3 * t) - std::cos(4 * t);
+        poly.push_back({x / 17.0f * half.x, (y + 2.5f) / 15.5f * half.y});
+      }
+      sdf = [=](Vec p) { return Polygon(p, poly); };
+    } else {
+      error = "unknown shape \"" + shape + "\"";
+      return nullptr;
+    }
+
+    auto tex = std::make_shared<Texture2D>(w, h, Color::clear());
+    for (int y = 0; y < h; ++y) {
+      Color base = gradient ? Color::Lerp(bottom, top, (y + 0.5f) / h) : fill;
+      for (int x = 0; x < w; ++x) {
+        Vec p(x + 0.5f - half.x, y + 0.5f - half.y);
+        float d = sdf(p);
+        float cover = Mathf::Clamp01(0.5f - d);
+        if (cover <= 0) continue;
+        Color c = base;
+        if (outlineWidth > 0) {
+          float inner = Mathf::Clamp01(0.5f - (d + outlineWidth));
+          c = Color::Lerp(outline, base, inner);
+        }
+        if (detail) {
+          float k = Mathf::Clamp01(0.5f - detail(p));
+          if (k > 0) c = Over(accent.WithAlpha(accent.a * k), c);
+        }
+        c.a *= cover;
+        tex->SetPixel(x, y, c);
+      }
+    }
+    tex->Apply();
+
+    Vector4 border(0);
+    if (desc.contains("border")) {
+      const Json& b = desc["border"];
+      if (b.is_string() && b.get<std::string>() == "auto") {
+        float v = std::ceil(radius + outlineWidth + 1);
+        border = Vector4(v);
+      } else if (b.is_array() && b.size() == 4) {
+        border = {b[0].get<float>(), b[1].get<float>(), b[2].get<float>(), b[3].get<float>()};
+      } else {
+        error = "\"border\" must be [left, bottom, right, top] or \"auto\"";
+        return nullptr;
+      }
+    }
+    Vector2 pivot(0.5f, 0.5f);
+    if (desc.contains("pivot") && desc["pivot"].is_array() && desc["pivot"].size() == 2)
+      pivot = {desc["pivot"][0].get<float>(), desc["pivot"][1].get<float>()};
+    auto sprite = Sprite::Create(tex, Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}, pivot,
+                                 Num(desc, "pixelsPerUnit", 100));
+    sprite->border = border;
+    return sprite;
+  } catch (const nlohmann::json::exception& e) {
+    error = std::string("bad value: ") + e.what();
+    return nullptr;
+  }
+}
+
+std::shared_ptr<Sprite> FromFile(const std::string& file, std::string& error) {
+  std::ifstream in(file);
+  if (!in) {
+    error = "cannot read " + file;
+    return nullptr;
+  }
+  Json j = Json::parse(in, nullptr, false);
+  if (j.is_discarded()) {
+    error = file + " is not JSON";
+    return nullptr;
+  }
+  auto s = Generate(j, error);
+  if (!s) error = file + ": " + error;
+  return s;
+}
+
+void RegisterLoader() {
+  Resources::RegisterLoader(typeid(Sprite), [](const std::string& path) -> std::shared_ptr<Asset> {
+    std::string png = Resources::FindFile(path, ".png");
+    if (!png.empty()) {
+      auto tex = Texture2D::FromFile(png);
+      if (!tex) {
+        Debug::LogError("Sprite: cannot read " + png);
+        return nullptr;
+      }
+      tex->name = path;
+      return FromTexture(tex);
+    }
+    std::string json = Resources::FindFile(path, ".json");
+    if (json.empty()) {
+      Debug::LogError("Sprite: no resource \"" + path + "\" (.png or .json)");
+      return nullptr;
+    }
+    std::string error;
+    auto s = FromFile(json, error);
+    if (!s) Debug::LogError("Sprite: " + error);
+    return s;
+  });
+}
+
+namespace {
+const bool g_registered = [] {
+  RegisterLoader();
+  return true;
+}();
+}  // namespace
+
+}  // namespace Engine::SpriteFactory

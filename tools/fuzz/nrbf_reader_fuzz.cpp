@@ -1,0 +1,24 @@
+// Fuzzes the MS-NRBF reader and the progress decoder on top of it. Beyond not crashing, leaking or
+// hanging: whatever the reader accepts, the writer either refuses or turns into a stream that reads
+// again, and a progress that decodes saves as a stream that decodes to a progress again.
+#include <cstdint>
+#include <cstdlib>
+
+#include "minigame/minigame_data.h"
+#include "platform/nrbf/reader.h"
+#include "platform/nrbf/writer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  std::optional<Engine::Nrbf::Graph> graph = Engine::Nrbf::Read({data, size});
+  if (!graph) return 0;
+  if (auto again = Engine::Nrbf::Write(*graph)) {
+    if (!Engine::Nrbf::Read(*again)) std::abort();
+  }
+  std::shared_ptr<Nolu::MinigameData> progress = Nolu::FromNrbfGraph(*graph, std::type_identity<Nolu::MinigameData>{});
+  if (!progress) return 0;
+  auto saved = Engine::Nrbf::Write(Nolu::ToNrbfGraph(*progress));
+  if (!saved) std::abort();
+  auto reread = Engine::Nrbf::Read(*saved);
+  if (!reread || !Nolu::FromNrbfGraph(*reread, std::type_identity<Nolu::MinigameData>{})) std::abort();
+  return 0;
+}
