@@ -119,11 +119,9 @@ Bounds Sprite::bounds() const {
   return Bounds(Vector3(centre, 0), Vector3(size, 0));
 }
 
-namespace {
-
 // "Sprites/Coin" -> content/Resources/Sprites/Coin.png; an optional "Sprites/Coin.sprite.json"
 // beside it gives the pivot, borders (nine-slicing), pixels per unit and a sub-rectangle.
-std::shared_ptr<Asset> LoadSpriteResource(const std::string& path) {
+std::shared_ptr<Sprite> LoadSpriteFromPng(const std::string& path) {
   std::string png = Resources::FindFile(path, ".png");
   if (png.empty()) return nullptr;
   auto tex = Resources::Load<Texture2D>(path);
@@ -153,6 +151,7 @@ std::shared_ptr<Asset> LoadSpriteResource(const std::string& path) {
   return s;
 }
 
+namespace {
 const bool g_loaders = [] {
   Resources::RegisterLoader(typeid(Texture2D), [](const std::string& path) -> std::shared_ptr<Asset> {
     std::string png = Resources::FindFile(path, ".png");
@@ -160,7 +159,6 @@ const bool g_loaders = [] {
     return Texture2D::FromFile(png);
   });
   Resources::RegisterAlias(typeid(Texture), typeid(Texture2D));
-  Resources::RegisterLoader(typeid(Sprite), LoadSpriteResource);
   return true;
 }();
 

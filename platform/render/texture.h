@@ -58,4 +58,8 @@ class Sprite : public Asset {
   Bounds bounds() const;
 };
 
+// A sprite from "<path>.png" under content/Resources (with an optional "<path>.sprite.json" for
+// pivot, borders, pixels per unit and sub-rectangle); null when there is no such PNG.
+std::shared_ptr<Sprite> LoadSpriteFromPng(const std::string& path);
+
 }  // namespace Engine
