@@ -17,8 +17,8 @@
 //
 // Several layers: "layers": [{"name": "Base", "defaultState": .., "states": [..], "transitions": [..]}].
 // Properties: localPosition, localEulerAngles, localScale (whole, keys [t, x, y, z], or one axis
-// ".x"), active, and any property registered with RegisterAnimatedProperty (the toolkit adds
-// "alpha"). Curves are linear between keys unless "interpolation" is "smooth" (flat tangents) or
+// ".x"), active, alpha (a canvas group's, else a graphic's or sprite's colour alpha) and any
+// property registered with RegisterAnimatedProperty. Curves are linear between keys unless "interpolation" is "smooth" (flat tangents) or
 // "constant" (steps); "active" always steps. Event arguments are a number, text or true/false.
 #include <functional>
 #include <memory>

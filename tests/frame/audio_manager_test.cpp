@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frame/audio_manager.h"
+#include "platform/content/content_loader.h"
 #include "platform/audio/audio_service.h"
 #include "platform/engine/engine.h"
 #include "platform/prefs/player_prefs.h"
@@ -226,4 +227,42 @@ TEST_F(AudioManagerTest, theFadeEndAppliesTheSwitchOfThatMoment) {
   RunFor(0.2);
   EXPECT_FALSE(music->mute);
   EXPECT_FLOAT_EQ(music->volume, 1.0f);
+}
+
+// The game's own sound manager template: every effect and playlist has a generated clip.
+TEST_F(AudioManagerTest, theGameTemplateHasEveryClip) {
+  GameObject* tmpl = ContentLoader::LoadTemplate("Audio/AudioManager");
+  ASSERT_TRUE(tmpl) << LogDump();
+  GameObject* g = Instantiate(tmpl);
+  auto* m = g->GetComponent<AudioManager>();
+  ASSERT_TRUE(m);
+  ASSERT_TRUE(m->musicSource && m->soundSource);
+  EXPECT_EQ(m->musicSource->gameObject()->name(), "Music");
+  EXPECT_TRUE(m->musicSource->loop);
+  std::vector<AudioManager::Clip> clips = {
+      m->buttonClick, m->toggleClick, m->boxClick, m->boxClose, m->boxHide, m->boxKnife, m->boxPlank, m->skotch,
+      m->removeFurniture, m->newFurniture, m->boxFurniture, m->giftFillerAppear, m->giftFillerFill,
+      m->giftFillerGone, m->stuffPack, m->coin, m->coin2, m->coin3, m->cashRegister, m->displayDigits, m->keyPress,
+      m->pop, m->message, m->receive, m->send, m->star1, m->star2, m->star3, m->rubberStamp, m->wrong, m->win,
+      m->lose};
+  for (auto* list : {&m->menu, &m->inGame, &m->daily}) {
+    EXPECT_EQ(list->size(), 2u);
+    clips.insert(clips.end(), list->begin(), list->end());
+  }
+  for (const auto& c : clips) {
+    ASSERT_TRUE(c);
+    EXPECT_GT(c->length(), 0.02f) << c->name;
+    EXPECT_LT(c->length(), 60.0f) << c->name;
+  }
+  // Effects are short; tracks last long enough to loop over a screen.
+  EXPECT_LT(m->buttonClick->length(), 0.2f);
+  EXPECT_GT(m->menu[0]->length(), 10.0f);
+  // Rendered, the click is a real sound within range.
+  const auto& pcm = m->buttonClick->Samples();
+  int peak = 0;
+  for (int16_t s : pcm) peak = std::max(peak, std::abs(static_cast<int>(s)));
+  EXPECT_GT(peak, 3000);
+  Step();
+  m->PlayMenuMusic();
+  EXPECT_TRUE(m->musicSource->isPlaying());
 }

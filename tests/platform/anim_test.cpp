@@ -7,6 +7,8 @@
 #include "platform/anim/animator.h"
 #include "platform/device/application.h"
 #include "platform/engine/engine.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace Engine;
@@ -304,4 +306,17 @@ TEST_F(AnimTest, customPropertiesAreWrittenThroughTheirSetter) {
   Step(30);
   ASSERT_EQ(seen.size(), 30u);
   EXPECT_NEAR(seen.back(), 0.5f, 1e-5);
+}
+
+TEST_F(AnimTest, alphaCurvesFadeCanvasGroupsAndGraphics) {
+  auto c = Controller("fade", R"({"states": [{"name": "In", "length": 1, "curves": [
+      {"path": "", "property": "alpha", "keys": [[0, 0], [1, 1]]},
+      {"path": "Lid", "property": "alpha", "keys": [[0, 1], [1, 0]]}]}]})");
+  ASSERT_TRUE(c) << LogDump();
+  Animator* a = Make(c);
+  auto* group = a->gameObject()->AddComponent<CanvasGroup>();
+  auto* image = a->transform()->Find("Lid")->gameObject()->AddComponent<Image>();
+  Step(15);
+  EXPECT_NEAR(group->GetAlpha(), 0.25f, 1e-4);
+  EXPECT_NEAR(image->color().a, 0.75f, 1e-4);
 }
