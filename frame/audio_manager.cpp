@@ -1,5 +1,6 @@
 #include "frame/audio_manager.h"
 
+#include "frame/manager.h"
 #include "frame/mirel_vibration.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/tween/tween.h"
@@ -9,9 +10,16 @@ namespace Scripts {
 using Engine::AudioSource;
 
 namespace {
-// The player-data manager's stored switches, read at every use.
-bool MuteMusicStored() { return Engine::PlayerPrefs::GetInt("IsMuteMusic", 0) != 0; }
-bool MuteSoundStored() { return Engine::PlayerPrefs::GetInt("IsMuteSound", 0) != 0; }
+// The player-data manager's stored switches, read at every use. Where no manager is registered
+// the same keys are read directly, so that reading never creates one.
+bool MuteMusicStored() {
+  if (Manager* m = Manager::registered()) return m->IsMuteMusic();
+  return Engine::PlayerPrefs::GetInt("IsMuteMusic", 0) != 0;
+}
+bool MuteSoundStored() {
+  if (Manager* m = Manager::registered()) return m->IsMuteSound();
+  return Engine::PlayerPrefs::GetInt("IsMuteSound", 0) != 0;
+}
 }  // namespace
 
 void AudioManager::Awake() {

@@ -1,5 +1,6 @@
 #include "frame/mirel_audio_controller.h"
 
+#include "frame/manager.h"
 #include "frame/mirel_manager.h"
 #include "frame/mirel_vibration.h"
 #include "platform/prefs/player_prefs.h"
@@ -12,9 +13,15 @@ using Engine::AudioSource;
 Engine::Ref<AudioController> AudioController::instance_;
 
 namespace {
-// The current frame's player-data switches (the same stored keys).
-bool MuteMusicStored() { return Engine::PlayerPrefs::GetInt("IsMuteMusic", 0) != 0; }
-bool MuteSoundStored() { return Engine::PlayerPrefs::GetInt("IsMuteSound", 0) != 0; }
+// The current frame's player-data switches; the same keys read directly where there is no manager.
+bool MuteMusicStored() {
+  if (Scripts::Manager* m = Scripts::Manager::registered()) return m->IsMuteMusic();
+  return Engine::PlayerPrefs::GetInt("IsMuteMusic", 0) != 0;
+}
+bool MuteSoundStored() {
+  if (Scripts::Manager* m = Scripts::Manager::registered()) return m->IsMuteSound();
+  return Engine::PlayerPrefs::GetInt("IsMuteSound", 0) != 0;
+}
 constexpr float kMusicVolume = 0.5f;
 }  // namespace
 

@@ -1,5 +1,6 @@
 #include "frame/mirel_vibration.h"
 
+#include "frame/manager.h"
 #include "frame/mirel_manager.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/sdk/android.h"
@@ -11,8 +12,11 @@ Sdk::Android::Activity* Vibration::currentActivity = nullptr;
 Sdk::Android::Vibrator* Vibration::vibrator = nullptr;
 
 namespace {
-// The stored switch of the player-data manager ("IsOffVibration", 1 when off).
-bool VibrationOff() { return Engine::PlayerPrefs::GetInt("IsOffVibration", 0) != 0; }
+// The player-data manager's stored switch; the same key read directly where there is none.
+bool VibrationOff() {
+  if (Scripts::Manager* m = Scripts::Manager::registered()) return m->IsOffVibration();
+  return Engine::PlayerPrefs::GetInt("IsOffVibration", 0) != 0;
+}
 }  // namespace
 
 bool Vibration::Handles() {

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "frame/manager.h"
 #include "platform/input/input.h"
 #include "platform/ui/event_system.h"
 
@@ -10,8 +11,12 @@ namespace Scripts::Utils {
 using namespace Engine;
 
 namespace {
-// The game's event system (the one the player-data manager switches on and off).
-EventSystem* GameEventSystem() { return EventSystem::current(); }
+// The event system the player-data manager holds and switches on and off; without a manager (a
+// scene of its own, tools) the current one.
+EventSystem* GameEventSystem() {
+  if (Manager* m = Manager::registered()) return dynamic_cast<EventSystem*>(m->EventSystem());
+  return EventSystem::current();
+}
 }  // namespace
 
 bool UIDetection::IsPointerOverUIObject() {

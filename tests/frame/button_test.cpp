@@ -6,15 +6,18 @@
 #include "frame/audio_manager.h"
 #include "frame/base_button.h"
 #include "frame/infinitie_scroll.h"
+#include "frame/manager.h"
 #include "frame/my_button.h"
 #include "frame/small_widgets.h"
 #include "frame/ui_appear.h"
 #include "frame/ui_detection.h"
 #include "platform/audio/audio_service.h"
 #include "platform/engine/engine.h"
+#include "platform/device/application.h"
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/content/content_loader.h"
 #include "platform/sdk/android.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/button.h"
@@ -342,4 +345,34 @@ TEST_F(ButtonTest, spinnerTurnsClockwiseOnGameTime) {
   EXPECT_NEAR(r->angles.z, -300.0f, 1e-2);
   Step(60);
   EXPECT_NEAR(r->angles.z, -90.0f, 1e-2);  // -450 kept within a turn, sign kept
+}
+
+// The game's own switch decides: the event system the player-data manager holds, even where
+// another one is on.
+TEST_F(ButtonTest, pointerOverTheInterfaceFollowsTheManagersEventSystem) {
+  std::string previous = Application::contentPath();
+  Application::SetContentPath(std::string(RR_TEST_DATA_DIR) + "/frame_content");
+  auto roots = ContentLoader::LoadSceneText(R"({"objects": [
+    {"name": "EventSystem", "components": [{"type": "Engine.EventSystem"}]},
+    {"name": "Manager", "components": [{"type": "_Scripts.Manager", "firstLevel": {"room": "@Rooms/RoomTutorial"},
+       "levelList": {"levels": [{"room": "@Rooms/RoomA"}, {"room": "@Rooms/RoomB"}, {"room": "@Rooms/RoomC"}]}}]}]})",
+                                            "game.json");
+  ASSERT_EQ(roots.size(), 2u) << LogDump();
+  Scripts::Manager* manager = Scripts::Manager::instance();
+  ASSERT_TRUE(manager && manager->EventSystem());
+  GameObject* canvas = GameObject::Create("Canvas", true);
+  canvas->AddComponent<Canvas>();
+  GameObject* panel = GameObject::Create("Panel", true);
+  panel->transform()->SetParent(canvas->transform(), false);
+  panel->AddComponent<Image>();
+  InputSystem::Get().FeedPointerMove(0, {Screen::width() / 2.0f, Screen::height() / 2.0f});
+  Step();
+  EXPECT_TRUE(Scripts::Utils::UIDetection::IsPointerOverUIObject());
+  manager->EnableEvenSystem(false);
+  GameObject::Create("OtherEventSystem")->AddComponent<EventSystem>();
+  Step();
+  EXPECT_FALSE(Scripts::Utils::UIDetection::IsPointerOverUIObject());
+  manager->EnableEvenSystem(true);
+  EXPECT_TRUE(Scripts::Utils::UIDetection::IsPointerOverUIObject());
+  Application::SetContentPath(previous);
 }
