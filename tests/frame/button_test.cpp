@@ -376,3 +376,39 @@ TEST_F(ButtonTest, pointerOverTheInterfaceFollowsTheManagersEventSystem) {
   EXPECT_TRUE(Scripts::Utils::UIDetection::IsPointerOverUIObject());
   Application::SetContentPath(previous);
 }
+
+// Buttons as scenes write them: the click bound to a method, related buttons and the close
+// animation by path, eases by name.
+TEST_F(ButtonTest, buttonsAndAnimationsReadFromContent) {
+  auto roots = ContentLoader::LoadSceneText(R"({"objects": [{"name": "Canvas", "rect": {}, "components": [{"type": "Engine.Canvas"}],
+    "children": [
+      {"name": "Next", "rect": {}, "components": [
+        {"type": "Engine.CanvasGroup"},
+        {"type": "Nolu.UIAppear", "closeDuration": 0.2, "fading": true, "canvasGroup": "Canvas/Next",
+         "anims": [{"appearType": 1, "ease": "OutBack", "closeEase": "InQuad", "startValue": [0, -200, 0]}]},
+        {"type": "_Scripts.Utils.MyButton", "times": 1.5, "withAnimation": true, "m_UIAppear": "Canvas/Next",
+         "relateButtons": ["Canvas/Back"],
+         "m_OnClick": [{"target": "Canvas/Back", "component": "_Scripts.Utils.MyButton", "method": "ButtonClick"}]}]},
+      {"name": "Back", "rect": {}, "components": [{"type": "_Scripts.Utils.MyButton", "withSound": false}]}]}]})",
+                                            "screen.json");
+  ASSERT_EQ(roots.size(), 1u) << LogDump();
+  auto* next = GameObject::Find("Canvas/Next")->GetComponent<MyButton>();
+  auto* back = GameObject::Find("Canvas/Back")->GetComponent<MyButton>();
+  ASSERT_TRUE(next && back);
+  EXPECT_FLOAT_EQ(next->times, 1.5f);
+  ASSERT_EQ(next->relateButtons.size(), 1u);
+  EXPECT_EQ(next->relateButtons[0].get(), back);
+  auto* appear = next->m_UIAppear.get();
+  ASSERT_TRUE(appear && appear->canvasGroup);
+  ASSERT_EQ(appear->anims.size(), 1u);
+  EXPECT_EQ(appear->anims[0].appearType, Nolu::EAppearType::move);
+  EXPECT_EQ(appear->anims[0].ease, Ease::OutBack);
+  EXPECT_EQ(appear->anims[0].closeEase, Ease::InQuad);
+  EXPECT_FALSE(back->withSound);
+  RunFor(0.6);
+  Click(next);
+  EXPECT_FALSE(next->canClick);
+  EXPECT_FALSE(back->canClick);
+  RunFor(0.25);
+  EXPECT_TRUE(next->canClick);  // its close has ended
+}
