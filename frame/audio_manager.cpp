@@ -3,7 +3,7 @@
 #include "frame/manager.h"
 #include "frame/mirel_vibration.h"
 #include "platform/prefs/player_prefs.h"
-#include "platform/tween/tween.h"
+#include "platform/audio/audio_tween.h"
 
 namespace Scripts {
 
@@ -40,12 +40,7 @@ void AudioManager::SetMuteMusic(bool smooth) {
     // The volume moves first; the mute switch follows when the fade ends, with the state of then.
     Engine::Ref<AudioManager> self(this);
     Engine::Ref<AudioSource> source(music);
-    Engine::Tween::To([source] { return source ? source->volume : 0.0f; },
-                      [source](float v) {
-                        if (source) source->volume = v;
-                      },
-                      isMuteMusic ? 0.0f : 1.0f, 0.2f)
-        .SetTarget(music)
+    Engine::DOFade(music, isMuteMusic ? 0.0f : 1.0f, 0.2f)
         .SetUpdate(true)
         .OnComplete([self, source] {
           if (self && source) source->mute = self->isMuteMusic;

@@ -4,7 +4,7 @@
 #include "frame/mirel_manager.h"
 #include "frame/mirel_vibration.h"
 #include "platform/prefs/player_prefs.h"
-#include "platform/tween/tween.h"
+#include "platform/audio/audio_tween.h"
 
 namespace Mirel {
 
@@ -41,12 +41,7 @@ void AudioController::SetMuteMusic(bool smooth) {
   if (smooth) {
     Engine::Ref<AudioController> self(this);
     Engine::Ref<AudioSource> source(music);
-    Engine::Tween::To([source] { return source ? source->volume : 0.0f; },
-                      [source](float v) {
-                        if (source) source->volume = v;
-                      },
-                      isMuteMusic ? 0.0f : kMusicVolume, 0.2f)
-        .SetTarget(music)
+    Engine::DOFade(music, isMuteMusic ? 0.0f : kMusicVolume, 0.2f)
         .SetUpdate(true)
         .OnComplete([self, source] {
           if (self && source) source->mute = self->isMuteMusic;
