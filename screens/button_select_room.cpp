@@ -102,7 +102,7 @@ void ButtonSelectRoom::SelectedEvents(float delay) {
   if (auto* screen = Screen()) screen->SelectedButton(this);
   if (buttonSelect) buttonSelect->SetEnabled(false);
   Mgr()->EnableEvenSystem(false);
-  if (Level() == 1) {
+  if (CurrentLevel() == 1) {
     if (auto* spot = FindObjectOfType<SelectButtonHint>(); spot && spot->HintShowing()) spot->CleanHint();
   }
   Ref<ButtonSelectRoom> self(this);

@@ -15,7 +15,7 @@
 namespace Scripts::UI::ScreenUtil {
 
 inline Manager* Mgr() { return Manager::instance(); }
-inline int Level() { return Manager::instance()->CurrentLevel(); }
+inline int CurrentLevel() { return Manager::instance()->CurrentLevel(); }
 inline Zelvane::Bridge::BridgeController* Bridge() { return Zelvane::Bridge::BridgeController::instance.get(); }
 
 // The single instance of T when one exists; never creates one (a room without a driver, or a

@@ -32,12 +32,12 @@ void StoryBottomBarController::Awake() {
 }
 
 void StoryBottomBarController::Start() {
-  if (ScreenUtil::Level() > 0) LoadMainStory(storyIndex(), StoryState::MainStory, nullptr);
+  if (ScreenUtil::CurrentLevel() > 0) LoadMainStory(storyIndex(), StoryState::MainStory, nullptr);
 }
 
 void StoryBottomBarController::LoadMainStory(int index, StoryState mStoryState, std::function<void()> callback) {
   if (callback) AfterSkip = std::move(callback);
-  if (ScreenUtil::Level() > 4) return;
+  if (ScreenUtil::CurrentLevel() > 4) return;
   sState = mStoryState;
   ResetStory();
   if (mStoryState == StoryState::MainStory) SetStoryIndex(index);

@@ -65,7 +65,7 @@ void UIController::Awake() {
 }
 
 void UIController::Start() {
-  int level = ScreenUtil::Level();
+  int level = ScreenUtil::CurrentLevel();
   auto* home = UIStart();
   if (level <= 0) {
     SetActive(currencyGroup.get(), false);
@@ -114,7 +114,7 @@ void UIController::UpdateGoldCount(int target) {
 }
 
 void UIController::ResetTutorial() {
-  switch (ScreenUtil::Level()) {
+  switch (ScreenUtil::CurrentLevel()) {
     case 0:
       if (auto* h = FindObjectOfType<HintButtonHint>()) h->CleanHint();
       if (auto* z = FindObjectOfType<ZoomTutorial>()) z->HideHand();

@@ -147,7 +147,7 @@ void UIInGame::ShowSample(Room* room) {
   SequenceHandle seq = Tween::Sequence();
   seq.Insert(0, DOScale(sample.get(), 1.0f, 0.7f).From(Vector3(0)).SetEase(Ease::OutBack).OnComplete([self] {
     if (!self) return;
-    if (Level() > 0) {
+    if (CurrentLevel() > 0) {
       self->ButtonTapToPlayShow(1.5f);
       return;
     }
@@ -191,7 +191,7 @@ void UIInGame::OnButtonOkClick() {
 
 void UIInGame::HideSample(std::function<void()> callback, std::function<void()> playSound) {
   Tween::KillAll(true, {"buttonTween"});
-  if (Level() == 0) Mgr()->EnableEvenSystem(false);
+  if (CurrentLevel() == 0) Mgr()->EnableEvenSystem(false);
 
   Ref<UIInGame> self(this);
   auto afterFrameShrunk = [self, playSound] {
@@ -253,7 +253,7 @@ void UIInGame::PlayNow() {
   if (auto* trash = Existing<Trash::TrashManager>()) trash->lastTimeTrashPack = Time::time();
   Mgr()->readyToPlay = true;
   if (auto* bar = Hub()->UISlider()) bar->SliderShow();
-  int level = Level();
+  int level = CurrentLevel();
   if (level == 0) {
     if (!FindObjectOfType<ZoomTutorial>()) Hub()->ShowZoomTutorial();
   } else if (level <= 3) {
@@ -265,7 +265,7 @@ void UIInGame::PlayNow() {
 
 void UIInGame::OnButtonShowHintClick() {
   Ref<UIInGame> self(this);
-  if (Level() == 0) {
+  if (CurrentLevel() == 0) {
     if (auto* guide = Hub()->UIGuide()) guide->HideWithAnimation(0);
     if (auto* spot = FindObjectOfType<HintButtonHint>(); spot && spot->HintShowing()) spot->CleanHint();
     Tween::DelayedCall(0.5f, [self] {
@@ -317,7 +317,7 @@ void UIInGame::ShowHint() {
 void UIInGame::OnButtonCloseHint() {
   Tween::DelayedCall(1.0f, [] {
     Audio()->PlaySoundReceive();
-    if (Level() != 0) return;
+    if (CurrentLevel() != 0) return;
     if (auto* guide = Hub()->UIGuide()) guide->Show("Choose floor, wall and new furniture", 0.1f);
     Tween::DelayedCall(0.8f, [] {
       if (auto* pinHand = Existing<TutorialClickPin>()) pinHand->ShowHand();
@@ -359,7 +359,7 @@ void UIInGame::CheckHint() {
 }
 
 void UIInGame::ChangeIconHint(bool isAds) {
-  if (Level() == 0) {
+  if (CurrentLevel() == 0) {
     SetActive(iconHintFree.get(), false);
     SetActive(iconHintAds.get(), false);
     return;
@@ -385,7 +385,7 @@ void UIInGame::CheckClean() {
 }
 
 void UIInGame::ChangeIconClean(bool isAds, bool isTicket) {
-  if (Level() < 2) {
+  if (CurrentLevel() < 2) {
     SetActive(iconCleanFree.get(), false);
     SetActive(iconCleanTicket.get(), false);
     SetActive(iconCleanAds.get(), false);
@@ -408,7 +408,7 @@ void UIInGame::OnButtonCleanClick() {
   auto clean = [] {
     if (auto* trash = Existing<Trash::TrashManager>()) trash->Clean();
   };
-  if (Level() == 1) {
+  if (CurrentLevel() == 1) {
     auto* spot = FindObjectOfType<CleanButtonHint>();
     if (spot && spot->HintShowing()) {
       cleanUsed_ = true;
@@ -445,7 +445,7 @@ void UIInGame::OnButtonSettingClick() {
 
 void UIInGame::ButtonCleanShow() {
   if (!btnClean) return;
-  if (Level() <= 1) {
+  if (CurrentLevel() <= 1) {
     btnClean->SetActive(false);
     return;
   }

@@ -163,7 +163,7 @@ void UISelectRoom::Show(const std::vector<Level*>& rooms) {
         }
       })
       .OnComplete([] {
-        int level = Level();
+        int level = CurrentLevel();
         if (level == 1 && !FindObjectOfType<SelectButtonHint>()) Hub()->ShowSelectButtonHint();
         Tween::DelayedCall(0.5f, [] { Mgr()->EnableEvenSystem(true); });
         if (level == 5 || (level > 5 && level % 4 == 1)) {

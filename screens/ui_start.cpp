@@ -31,7 +31,7 @@ void UIStart::DisplayPanelHome(bool enable) {
     SetActive(pnl.get(), true);
     SetActive(btnPlay.get(), true);
     if (auto* setting = UIController::instance()->UISetting()) setting->SettingOnHome();
-    bool daily = Level() >= 3;
+    bool daily = CurrentLevel() >= 3;
     SetActive(btnDailyReward.get(), daily);
     SetActive(btnDailyChallenge.get(), daily);
     AudioManager::instance()->PlayMenuMusic();
@@ -64,7 +64,7 @@ void UIStart::OnTapToPlayButtonClick() {
     Tween::DelayedCall(1.1f, [] {
       auto* s = UIController::instance()->UISelectRoom();
       if (!s) return;
-      int level = Level();
+      int level = CurrentLevel();
       // The first rooms are introduced by the story chat; the offers come when it ends.
       if (level >= 1 && level <= 4) s->ShowChatBox(false);
       else s->GetRandomRoom(Mgr()->RandomWithoutExit());
