@@ -434,3 +434,7 @@ void UISystem::RaycastGraphics(Vector2 point, std::vector<RaycastResult>& out, B
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::Canvas, "Engine.Canvas")
+ENGINE_REGISTER_COMPONENT(Engine::CanvasScaler, "Engine.CanvasScaler")
+ENGINE_REGISTER_COMPONENT(Engine::CanvasGroup, "Engine.CanvasGroup")

@@ -20,3 +20,5 @@ void EventTrigger::Fire(EventTriggerType type, BaseEventData& e) {
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::EventTrigger, "Engine.EventTrigger")
