@@ -5,6 +5,7 @@
 
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
+#include "platform/engine/log.h"
 #include "platform/ui/canvas.h"
 
 namespace Engine::UIScript {
@@ -94,6 +95,20 @@ std::string PointOf(const std::string& path, Vector2& out) {
   out = *p;
   return {};
 }
+
+// A finger lands on whatever is on top; say so when that is not the element asked for.
+void WarnIfCovered(const std::string& path, GameObject* g, Vector2 p) {
+  EventSystem* es = EventSystem::current();
+  if (!es || !g->rectTransform()) return;
+  PointerEventData data(es);
+  data.position = p;
+  std::vector<RaycastResult> hits;
+  es->RaycastAll(data, hits);
+  GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
+  if (top && (top == g || top->transform()->IsChildOf(g->transform()))) return;
+  Debug::LogWarning("tap " + path + ": the point is covered by " +
+                    (top ? "\"" + top->transform()->GetPath() + "\"" : std::string("nothing that takes taps")));
+}
 }  // namespace
 
 void RegisterCommands() {
@@ -102,6 +117,7 @@ void RegisterCommands() {
     if (words.size() != 1) return "expected: tap PATH";
     Vector2 p;
     if (std::string e = PointOf(words[0], p); !e.empty()) return e;
+    WarnIfCovered(words[0], GameObject::Find(words[0]), p);
     Tap(r, p);
     return {};
   });
