@@ -32,6 +32,9 @@ class Texture2D : public Texture {
   // Marks the pixels changed so backends upload them again.
   void Apply() { ++version_; }
   uint64_t version() const { return version_; }
+  // Copies a rectangle of the screen as last drawn (pixels from the bottom left) to (destX,
+  // destY) of this texture; call Apply() afterwards, as with any pixel change.
+  void ReadPixels(const Rect& source, int destX, int destY);
   bool LoadPng(const std::string& file);
   bool SavePng(const std::string& file) const;
   static std::shared_ptr<Texture2D> FromFile(const std::string& file);
@@ -54,5 +57,9 @@ class Sprite : public Asset {
                                         float ppu = 100);
   Bounds bounds() const;
 };
+
+// A sprite from "<path>.png" under content/Resources (with an optional "<path>.sprite.json" for
+// pivot, borders, pixels per unit and sub-rectangle); null when there is no such PNG.
+std::shared_ptr<Sprite> LoadSpriteFromPng(const std::string& path);
 
 }  // namespace Engine

@@ -273,15 +273,10 @@ std::shared_ptr<Sprite> FromFile(const std::string& file, std::string& error) {
 
 void RegisterLoader() {
   Resources::RegisterLoader(typeid(Sprite), [](const std::string& path) -> std::shared_ptr<Asset> {
-    std::string png = Resources::FindFile(path, ".png");
-    if (!png.empty()) {
-      auto tex = Texture2D::FromFile(png);
-      if (!tex) {
-        Debug::LogError("Sprite: cannot read " + png);
-        return nullptr;
-      }
-      tex->name = path;
-      return FromTexture(tex);
+    if (!Resources::FindFile(path, ".png").empty()) {
+      auto s = LoadSpriteFromPng(path);
+      if (!s) Debug::LogError("Sprite: cannot read " + path + ".png");
+      return s;
     }
     std::string json = Resources::FindFile(path, ".json");
     if (json.empty()) {

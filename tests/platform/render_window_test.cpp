@@ -1,0 +1,169 @@
+// The desktop window under SDL's dummy video driver: sizes, the mouse as fingers, focus and
+// pause, drawing and reading back the window.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "platform/device/screen.h"
+#include "platform/engine/engine.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/render/render_service.h"
+#include "platform/runner/game_app.h"
+#include "platform/sdl/desktop_window.h"
+#include "tests/support/engine_fixture.h"
+
+namespace {
+
+using namespace Engine;
+
+class AppEvents : public Component {
+ public:
+  std::vector<std::string> seen;
+
+ protected:
+  void OnApplicationPause(bool p) override { seen.push_back(p ? "pause" : "resume"); }
+  void OnApplicationFocus(bool f) override { seen.push_back(f ? "focus" : "blur"); }
+};
+
+class WindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "dummy", 1);  // never a real window from a test
+    savedW_ = Screen::width();
+    savedH_ = Screen::height();
+    dir_ = TestSupport::MakeTempDir("rr-window");
+    AppOptions o;
+    o.dataDir = dir_.string();
+    o.inMemoryPrefs = true;
+    o.width = 300;
+    o.height = 500;
+    app_ = std::make_unique<GameApp>(o);
+    window_ = std::make_unique<DesktopWindow>(*app_);
+    ASSERT_TRUE(window_->Open());
+  }
+  void TearDown() override {
+    window_.reset();
+    app_.reset();
+    Screen::SetSize(savedW_, savedH_);
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
+  }
+  SDL_Event Mouse(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+      e.motion.x = x;
+      e.motion.y = y;
+    } else {
+      e.button.button = SDL_BUTTON_LEFT;
+      e.button.x = x;
+      e.button.y = y;
+    }
+    return e;
+  }
+  SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+  }
+  void Step() { app_->context().Step(1.0 / 60); }
+  InputSystem& input() { return app_->context().Get<InputSystem>(); }
+
+  std::filesystem::path dir_;
+  std::unique_ptr<GameApp> app_;
+  std::unique_ptr<DesktopWindow> window_;
+  int savedW_ = 0, savedH_ = 0;
+};
+
+TEST_F(WindowTest, screenFollowsTheWindow) {
+  EXPECT_EQ(Screen::width(), 300);
+  EXPECT_EQ(Screen::height(), 500);
+  SDL_SetWindowSize(window_->window(), 320, 480);
+  window_->Handle(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+  EXPECT_EQ(Screen::width(), 320);
+  EXPECT_EQ(Screen::height(), 480);
+}
+
+TEST_F(WindowTest, leftButtonIsFingerZeroFromTheBottomLeft) {
+  window_->Handle(Mouse(SDL_MOUSEBUTTONDOWN, 10, 20));
+  Step();
+  ASSERT_EQ(input().touchCount(), 1);
+  EXPECT_EQ(input().GetTouch(0).position, Vector2(10, 479));
+  EXPECT_TRUE(input().GetMouseButtonDown(0));
+  window_->Handle(Mouse(SDL_MOUSEMOTION, 30, 25));
+  Step();
+  EXPECT_EQ(input().GetTouch(0).phase, TouchPhase::Moved);
+  EXPECT_EQ(input().GetTouch(0).deltaPosition, Vector2(20, -5));
+  window_->Handle(Mouse(SDL_MOUSEBUTTONUP, 30, 25));
+  Step();
+  EXPECT_EQ(input().GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_TRUE(input().GetMouseButtonUp(0));
+  // Moving with no button held only moves the mouse.
+  window_->Handle(Mouse(SDL_MOUSEMOTION, 100, 0));
+  Step();
+  EXPECT_EQ(input().touchCount(), 0);
+  EXPECT_EQ(input().mousePosition(), Vector3(100, 499, 0));
+  SDL_Event wheel{};
+  wheel.type = SDL_MOUSEWHEEL;
+  wheel.wheel.preciseY = -1.5f;
+  window_->Handle(wheel);
+  Step();
+  EXPECT_FLOAT_EQ(input().mouseScrollDelta().y, -1.5f);
+}
+
+TEST_F(WindowTest, ctrlDragIsAPinchMirroredAroundThePress) {
+  SDL_SetModState(KMOD_LCTRL);
+  window_->Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
+  SDL_SetModState(KMOD_NONE);  // the pinch lasts until the button goes up
+  Step();
+  ASSERT_EQ(input().touchCount(), 2);
+  window_->Handle(Mouse(SDL_MOUSEMOTION, 120, 90));
+  Step();
+  Touch a = input().GetTouch(0), b = input().GetTouch(1);
+  EXPECT_EQ(a.fingerId, 0);
+  EXPECT_EQ(b.fingerId, 1);
+  EXPECT_EQ(a.position, Vector2(120, 409));
+  EXPECT_EQ(b.position, Vector2(80, 389));
+  window_->Handle(Mouse(SDL_MOUSEBUTTONUP, 120, 90));
+  Step();
+  EXPECT_EQ(input().GetTouch(1).phase, TouchPhase::Ended);
+  Step();
+  EXPECT_EQ(input().touchCount(), 0);
+}
+
+TEST_F(WindowTest, focusAndMinimiseReachTheGame) {
+  auto* probe = GameObject::Create("probe")->AddComponent<AppEvents>();
+  for (Uint8 e : {SDL_WINDOWEVENT_FOCUS_LOST, SDL_WINDOWEVENT_MINIMIZED, SDL_WINDOWEVENT_MINIMIZED,
+                  SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED})
+    window_->Handle(WindowEvent(e));
+  EXPECT_EQ(probe->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+  EXPECT_FALSE(window_->closed());
+  window_->Handle(WindowEvent(SDL_WINDOWEVENT_CLOSE));
+  EXPECT_TRUE(window_->closed());
+  EXPECT_TRUE(app_->context().quitRequested());
+}
+
+TEST_F(WindowTest, framesAreDrawnIntoTheWindowAndReadBack) {
+  GameObject* g = GameObject::Create("cam");
+  g->transform()->SetPosition({0, 0, -10});
+  auto* cam = g->AddComponent<Camera>();
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color(0, 1, 0, 1);
+  Step();
+  EXPECT_EQ(RenderService::Get().lastRenderedFrame(), app_->context().frameCount());
+  std::string file = (dir_ / "window.png").string();
+  ASSERT_TRUE(GameApp::Screenshot(file));
+  Texture2D shot;
+  ASSERT_TRUE(shot.LoadPng(file));
+  EXPECT_EQ(shot.width(), 300);
+  EXPECT_EQ(shot.height(), 500);
+  Color c = shot.GetPixel(150, 250);
+  EXPECT_NEAR(c.g, 1, 0.01f);
+  EXPECT_NEAR(c.r, 0, 0.01f);
+}
+
+}  // namespace
