@@ -15,3 +15,4 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_script.h"
+#include "platform/ui/ui_tweens.h"
