@@ -36,6 +36,16 @@ GameObject* FindAny(const std::string& path) {
 }
 
 constexpr int kFinger = 0;
+
+// The text in double quotes (built by appending: GCC 12 warns wrongly on "\"" + text).
+std::string Quoted(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
+}
 }  // namespace
 
 void RegisterLocator(Locator locator) { Locators().push_back(std::move(locator)); }
@@ -59,7 +69,7 @@ GameObject* FindActive(const std::string& path, std::string& error) {
     return nullptr;
   }
   if (GameObject* g = GameObject::Find(path)) return g;
-  error = FindAny(path) ? "\"" + path + "\" is not active" : "no object at \"" + path + "\"";
+  error = FindAny(path) ? Quoted(path) + " is not active" : "no object at " + Quoted(path);
   return nullptr;
 }
 
@@ -91,7 +101,7 @@ std::string PointOf(const std::string& path, Vector2& out) {
   GameObject* g = FindActive(path, error);
   if (!g) return error;
   auto p = ScreenPointOf(g);
-  if (!p) return "\"" + path + "\" has no place on the screen";
+  if (!p) return Quoted(path) + " has no place on the screen";
   out = *p;
   return {};
 }
@@ -107,7 +117,7 @@ void WarnIfCovered(const std::string& path, GameObject* g, Vector2 p) {
   GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
   if (top && (top == g || top->transform()->IsChildOf(g->transform()))) return;
   Debug::LogWarning("tap " + path + ": the point is covered by " +
-                    (top ? "\"" + top->transform()->GetPath() + "\"" : std::string("nothing that takes taps")));
+                    (top ? Quoted(top->transform()->GetPath()) : std::string("nothing that takes taps")));
 }
 }  // namespace
 
@@ -144,7 +154,7 @@ void RegisterCommands() {
     if (words.size() != 2 || !ParseFloat(words[1], seconds) || seconds < 0) return "expected: until PATH SECONDS";
     std::string path = words[0];
     bool ok = r.RunUntil([&] { return GameObject::Find(path) != nullptr; }, seconds);
-    if (!ok) return "\"" + path + "\" did not become active within " + words[1] + " s";
+    if (!ok) return Quoted(path) + " did not become active within " + words[1] + " s";
     return {};
   });
 }
