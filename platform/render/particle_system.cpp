@@ -21,6 +21,9 @@ void ParticleSystem::Play(bool withChildren) {
       p->paused_ = false;
       continue;
     }
+    // Asking again while it still emits changes nothing (handlers may ask every frame);
+    // once the cycle's emission is over it starts a new one.
+    if (p->playing_ && p->emitting_) continue;
     p->playing_ = true;
     p->emitting_ = true;
     p->cycleTime_ = 0;

@@ -65,7 +65,8 @@ class ParticleSystem : public Component {
     d.Field("texture", &ParticleSystem::texture);
   }
 
-  // Starts a new cycle (restarts when playing); child systems too unless told otherwise.
+  // Starts a cycle unless one is still emitting (resumes when paused); child systems too
+  // unless told otherwise.
   void Play(bool withChildren = true);
   // Stops emitting; live particles finish their lives unless cleared.
   void Stop(bool withChildren = true, bool clear = false);

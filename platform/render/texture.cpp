@@ -1,13 +1,14 @@
 #include "platform/render/texture.h"
 
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
 
@@ -159,6 +160,7 @@ const bool g_loaders = [] {
     return Texture2D::FromFile(png);
   });
   Resources::RegisterAlias(typeid(Texture), typeid(Texture2D));
+  // Sprites are loaded by the interface's sprite factory (PNG files and generated shapes).
   return true;
 }();
 

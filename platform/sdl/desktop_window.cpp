@@ -152,12 +152,15 @@ void DesktopWindow::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED:
           if (!paused_) ctx_.SendApplicationPause(true);
           paused_ = true;
+          // Nothing to show while minimised: frames go on without drawing.
+          ctx_.Get<RenderService>().SetPresentPainter(nullptr);
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
           if (paused_) ctx_.SendApplicationPause(false);
           paused_ = false;
+          ctx_.Get<RenderService>().SetPresentPainter(painter_.get());
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED: FollowWindowSize(); break;

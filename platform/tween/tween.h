@@ -33,7 +33,11 @@
 //   endless tween becomes one cycle, and they can no longer be controlled on their own. A tween or
 //   sequence joins a sequence only before it has started; set its ease, delay and loops before.
 //   Kill/Complete of a sequence acts on the whole; completing runs the rest of its timeline at
-//   once, every callback still ahead firing in time order.
+//   once, every callback still ahead firing in time order. A sequence's own ease is Linear unless
+//   set; its Incremental loops replay like Restart; in Yoyo loops the way back passes the
+//   callbacks again.
+// - Time is passed in: TweenManager::Update(gameDelta, unscaledDelta) is the whole clock, so a
+//   test may also drive it directly.
 //
 // Building a module's own tween (fades, colours, camera size, material floats, sliders): use the
 // generic core and tie the tween to the object it changes, so it dies with it.

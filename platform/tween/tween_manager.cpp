@@ -1,6 +1,7 @@
 #include "platform/tween/tween_manager.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "platform/engine/log.h"
 
@@ -34,7 +35,14 @@ void TweenManager::Update(double gameDelta, double unscaledDelta) {
       continue;
     }
     if (!t->playing) continue;
-    t->Advance(t->unscaled ? unscaledDelta : gameDelta);
+    try {
+      t->Advance(t->unscaled ? unscaledDelta : gameDelta);
+    } catch (const std::exception& e) {
+      // A getter or setter that throws ends its own tween, not the frame.
+      Debug::LogError(std::string("Tween failed and was killed: ") + e.what());
+      MarkKilled(t, false);
+      continue;
+    }
     if (!t->killed && !t->parent && t->complete && t->autoKill) MarkKilled(t, true);
   }
 }

@@ -1,5 +1,7 @@
 // Drawing the world offscreen: backgrounds, flat shading, blending, occlusion order, culling
 // masks, camera depth, render textures, sprites, lines, particles, outlines and captures.
+#include "platform/content/content_loader.h"
+#include "platform/device/application.h"
 #include "platform/render/overlay.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/software_painter.h"
@@ -252,6 +254,10 @@ TEST_F(SceneTest, linesAndParticlesShow) {
   ps->looping = true;
   ps->Play();
   Step(3);
+  int count = ps->particleCount();
+  ps->Play();  // still emitting: no second burst
+  Step();
+  EXPECT_EQ(ps->particleCount(), count);
   ps->Stop(true, true);
   EXPECT_EQ(ps->particleCount(), 0);
   EXPECT_TRUE(ps->isStopped());
@@ -317,6 +323,37 @@ TEST_F(SceneTest, framesAreDrawnOnlyWhenSomethingShowsThem) {
   EXPECT_TRUE(Near(window.GetPixel(32, 32), Color::red()));
   EXPECT_GE(RenderService::Get().lastStats().triangles, 2);
   RenderService::Get().SetPresentPainter(nullptr);
+}
+
+// The sample room under tests/data: every field the content sets reaches the components.
+TEST_F(SceneTest, contentRoomBuildsCamerasLightsAndRenderers) {
+  std::string previous = Application::contentPath();
+  Application::SetContentPath(std::string(RR_TEST_DATA_DIR) + "/render_room");
+  Screen::SetSize(540, 960);
+  Scene* scene = ctx().CreateScene("Room", "", -1);
+  ASSERT_TRUE(ContentLoader::LoadSceneInto(Application::contentPath() + "/Scenes/Room.json", scene)) << LogDump();
+  ctx().MarkSceneLoaded(scene);
+  ContentLoader::WakeScene(scene);
+  Camera* cam = Camera::main();
+  ASSERT_TRUE(cam);
+  EXPECT_TRUE(cam->orthographic);
+  EXPECT_FLOAT_EQ(cam->orthographicSize, 4.2f);
+  EXPECT_EQ(cam->clearFlags, CameraClearFlags::SolidColor);
+  ASSERT_EQ(RenderService::Get().lights().size(), 1u);
+  EXPECT_EQ(RenderService::Get().lights()[0]->type, LightType::Directional);
+  EXPECT_FLOAT_EQ(RenderService::Get().lights()[0]->intensity, 0.8f);
+  GameObject* glass = GameObject::Find("Room/Glass");
+  ASSERT_TRUE(glass);
+  auto mats = glass->GetComponent<MeshRenderer>()->sharedMaterials();
+  ASSERT_EQ(mats.size(), 2u);
+  EXPECT_FLOAT_EQ(mats[0]->GetFloat("_Opacity"), 0.5f);
+  EXPECT_TRUE(mats[1]->shader()->outline());
+  auto img = Render(540, 960);
+  Vector3 bed = cam->WorldToScreenPoint({1, 0.6f, 1.8f});  // the bed's top, lit from above
+  Color c = img->GetPixel(int(bed.x), int(bed.y));
+  EXPECT_GT(c.b, c.r + 0.2f) << "the bed is blue";
+  EXPECT_TRUE(Near(img->GetPixel(5, 5), Color(0x8F / 255.0f, 0xB8 / 255.0f, 0xDE / 255.0f, 1))) << "sky";
+  Application::SetContentPath(previous);
 }
 
 }  // namespace

@@ -69,31 +69,24 @@ TEST_F(TextureTest, unreadableAndEmptyTexturesFail) {
   EXPECT_TRUE(small.GetPixel(7, -3) == Color::blue());
 }
 
-TEST_F(TextureTest, texturesAndSpritesLoadAsResources) {
+TEST_F(TextureTest, texturesLoadAsResourcesAndSpritesMeasureInUnits) {
   Texture2D img(8, 4, Color::green());
-  ASSERT_TRUE(img.SavePng(Resource("Sprites/Coin.png")));
-  std::ofstream(Resource("Sprites/Coin.sprite.json")) << R"({"pivot": [0, 1], "border": [1, 2, 3, 1], "pixelsPerUnit": 4})";
-  ASSERT_TRUE(img.SavePng(Resource("Sprites/Plain.png")));
-
-  auto tex = Resources::Load<Texture2D>("Sprites/Coin");
+  ASSERT_TRUE(img.SavePng(Resource("Textures/Coin.png")));
+  auto tex = Resources::Load<Texture2D>("Textures/Coin");
   ASSERT_TRUE(tex);
   EXPECT_EQ(tex->width(), 8);
-  EXPECT_EQ(Resources::Load<Texture>("Sprites/Coin").get(), tex.get()) << "one object per resource";
-  auto coin = Resources::Load<Sprite>("Sprites/Coin");
-  ASSERT_TRUE(coin);
+  EXPECT_TRUE(tex->GetPixel(7, 3) == Color::green());
+  EXPECT_EQ(Resources::Load<Texture>("Textures/Coin").get(), tex.get()) << "one object per resource";
+  EXPECT_EQ(Resources::Load<Texture2D>("Textures/None"), nullptr);
+
+  auto coin = Sprite::Create(tex, {0, 0, 8, 4}, {0, 1}, 4);
   EXPECT_EQ(coin->texture.get(), tex.get());
-  EXPECT_EQ(coin->rect, (Rect{0, 0, 8, 4}));
-  EXPECT_EQ(coin->pivot, Vector2(0, 1));
-  EXPECT_EQ(coin->border, Vector4(1, 2, 3, 1));
   Bounds b = coin->bounds();
   EXPECT_NEAR(b.size().x, 2, 1e-5f);
+  EXPECT_NEAR(b.size().y, 1, 1e-5f);
   EXPECT_NEAR(b.center.x, 1, 1e-5f) << "pivot at the left edge";
   EXPECT_NEAR(b.center.y, -0.5f, 1e-5f) << "pivot at the top edge";
-  auto plain = Resources::Load<Sprite>("Sprites/Plain");
-  ASSERT_TRUE(plain);
-  EXPECT_EQ(plain->pivot, Vector2(0.5f, 0.5f));
-  EXPECT_FLOAT_EQ(plain->pixelsPerUnit, 100);
-  EXPECT_EQ(Resources::Load<Sprite>("Sprites/None"), nullptr);
+  EXPECT_FLOAT_EQ(Sprite::Create(tex, {0, 0, 8, 4}, {0.5f, 0.5f}, 0)->pixelsPerUnit, 100) << "no zero scale";
 }
 
 TEST(MeshShapes, builtInShapesFaceOutwards) {

@@ -141,6 +141,10 @@ TEST_F(WindowTest, focusAndMinimiseReachTheGame) {
                   SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_RESTORED, SDL_WINDOWEVENT_FOCUS_GAINED})
     window_->Handle(WindowEvent(e));
   EXPECT_EQ(probe->seen, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+  window_->Handle(WindowEvent(SDL_WINDOWEVENT_MINIMIZED));
+  EXPECT_EQ(RenderService::Get().presentPainter(), nullptr) << "a minimised window is not drawn";
+  window_->Handle(WindowEvent(SDL_WINDOWEVENT_RESTORED));
+  EXPECT_NE(RenderService::Get().presentPainter(), nullptr);
   EXPECT_FALSE(window_->closed());
   window_->Handle(WindowEvent(SDL_WINDOWEVENT_CLOSE));
   EXPECT_TRUE(window_->closed());

@@ -342,7 +342,11 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweenWithoutCallbacksOrTouches) {
   int writesAfterDeath = 0;
   bool dead = false;
   Tween::To([] { return 0.0f; }, [&](float) { writesAfterDeath += dead; }, 1.0f, 1).SetTarget(g);
+  // Paused or still waiting out its delay: it goes too.
+  TweenHandle paused = DOScale(t, 2.0f, 1);
+  TweenHandle waiting = DOScale(t, 3.0f, 1).SetDelay(5).OnStart([&] { called = true; });
   Step(10);
+  paused.Pause();
   called = false;
   Destroy(g);
   Step(1);  // destroyed at the end of this frame
@@ -352,6 +356,8 @@ TEST_F(TweenTest, DestroyedTargetEndsItsTweenWithoutCallbacksOrTouches) {
   EXPECT_FALSE(called);
   EXPECT_EQ(writesAfterDeath, 0);
   EXPECT_FALSE(move.IsActive());
+  EXPECT_FALSE(paused.IsActive());
+  EXPECT_FALSE(waiting.IsActive());
   EXPECT_EQ(tweens().ActiveCount(), 0);
 }
 
@@ -475,13 +481,43 @@ TEST_F(TweenTest, TweenCreatedInUpdateMovesThatFrameOneCreatedInACallbackTheNext
   EXPECT_NEAR(fromCallback, 1, 1e-3f);
 }
 
-TEST_F(TweenTest, CallbackExceptionIsLoggedAndPlayGoesOn) {
-  float value = 0;
+TEST_F(TweenTest, ThrowingCallbackIsLoggedAndPlayGoesOnThrowingSetterEndsOnlyItsTween) {
+  float value = 0, other = 0;
   bool completed = false;
   FloatTo(value, 1, 0.1f).OnStart([] { throw std::runtime_error("boom"); }).OnComplete([&] { completed = true; });
+  TweenHandle bad = Tween::To([] { return 0.0f; }, [](float) { throw std::runtime_error("bad setter"); }, 1.0f, 1);
+  FloatTo(other, 1, 0.1f);
   Step(10);
   EXPECT_TRUE(LoggedAt(LogLevel::Error, "boom"));
   EXPECT_TRUE(completed);
+  EXPECT_TRUE(LoggedAt(LogLevel::Error, "bad setter"));
+  EXPECT_FALSE(bad.IsActive());
+  EXPECT_FLOAT_EQ(other, 1);
+}
+
+struct Waiter : Component {
+  TweenHandle tween;
+  int resumedAt = -1;
+  Routine Wait() {
+    co_await tween.WaitForCompletion();
+    resumedAt = Time::frameCount();
+  }
+};
+
+TEST_F(TweenTest, RoutinesWaitForCompletionOrDeath) {
+  float a = 0, b = 0;
+  auto* done = GameObject::Create("w1")->AddComponent<Waiter>();
+  done->tween = FloatTo(a, 1, 0.5f);
+  done->StartCoroutine(done->Wait());
+  auto* killed = GameObject::Create("w2")->AddComponent<Waiter>();
+  killed->tween = FloatTo(b, 1, 5);
+  killed->StartCoroutine(killed->Wait());
+  Step(10);
+  killed->tween.Kill();
+  Step(25);
+  // Routines run before the tweens in a frame: each resumes in the frame after the event.
+  EXPECT_EQ(killed->resumedAt, 11);
+  EXPECT_EQ(done->resumedAt, 31);
 }
 
 }  // namespace

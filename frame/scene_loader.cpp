@@ -1,0 +1,83 @@
+#include "frame/scene_loader.h"
+
+#include "platform/device/screen.h"
+#include "platform/scene/scene_manager.h"
+
+namespace Scripts {
+
+using namespace Engine;
+
+void SceneLoader::Awake() {
+  KeepAlive(true);
+  Singleton<SceneLoader>::Awake();
+}
+
+void SceneLoader::LoadScene(const std::string& sceneName) {
+  auto op = SceneManager::Get().LoadSceneAsync(sceneName, LoadSceneMode::Single);
+  if (!op) return;
+  op->allowSceneActivation = false;
+  if (loadingScreen) loadingScreen->Show();
+  StartCoroutine(LoadRoutine(op));
+}
+
+Routine SceneLoader::LoadRoutine(std::shared_ptr<SceneLoadOperation> op) {
+  // Checked on wall-clock seconds: the first look comes a second after the start.
+  do {
+    co_await RealSeconds{1.0};
+  } while (op->progress() < 0.9f);
+  op->allowSceneActivation = true;
+  co_await RealSeconds{0.5};
+  if (loadingScreen) loadingScreen->Hide();
+}
+
+void SceneLoader::LoadSceneAdditive(const std::string& sceneName, std::function<void()> callback,
+                                    std::function<void()> onDone) {
+  auto op = SceneManager::Get().LoadSceneAsync(sceneName, LoadSceneMode::Additive);
+  if (!op) return;
+  op->allowSceneActivation = false;
+  if (loadingScreen) loadingScreen->Show();
+  StartCoroutine(AdditiveRoutine(op, std::move(callback), std::move(onDone)));
+}
+
+Routine SceneLoader::AdditiveRoutine(std::shared_ptr<SceneLoadOperation> op, std::function<void()> callback,
+                                     std::function<void()> onDone) {
+  co_await Until{[op] { return op->progress() >= 0.9f; }};
+  if (callback) callback();
+  Ref<SceneLoader> self(this);
+  Tween::DelayedCall(1.0f, [self, op, onDone] {
+    op->allowSceneActivation = true;
+    if (self && self->loadingScreen) self->loadingScreen->Hide();
+    if (onDone) onDone();
+  });
+}
+
+void SceneLoader::UnLoadSceneAdditive(const std::string& sceneName, std::function<void()> onSceneUnload,
+                                      std::function<void()> onSceneUnloaded) {
+  if (loadingScreen) loadingScreen->Show();
+  auto op = SceneManager::Get().UnloadSceneAsync(sceneName);
+  if (!unloadHookRegistered_) {
+    unloadHookRegistered_ = true;
+    SceneManager::Get().AddSceneUnloaded([](const std::string&, int) { Resources::UnloadUnusedAssets(); });
+  }
+  if (onSceneUnload) onSceneUnload();
+  Ref<SceneLoader> self(this);
+  Tween::DelayedCall(1.0f, [self, op, onSceneUnloaded] {
+    auto finish = [self, onSceneUnloaded] {
+      if (self && self->loadingScreen) self->loadingScreen->Hide();
+      if (onSceneUnloaded) onSceneUnloaded();
+    };
+    // The second may pass before the unload has finished: report only once it has.
+    if (!op || op->isDone()) finish();
+    else op->completed = finish;
+  });
+}
+
+void Loading::Start() { SceneLoader::instance()->LoadScene("GamePlayScreen"); }
+
+void TargetFrameRate::Start() { Application::SetTargetFrameRate(60); }
+
+}  // namespace Scripts
+
+ENGINE_REGISTER_COMPONENT(Scripts::SceneLoader, "_Scripts.SceneLoader")
+ENGINE_REGISTER_COMPONENT(Scripts::Loading, "Loading")
+ENGINE_REGISTER_COMPONENT(Scripts::TargetFrameRate, "TargetFrameRate")

@@ -1,0 +1,17 @@
+#pragma once
+// The in-room heads-up display.
+#include "platform/engine/engine.h"
+
+namespace Scripts {
+class Room;
+}
+
+namespace Scripts::UI {
+
+class UIInGame : public Engine::Component {
+ public:
+  void CheckClean() {}
+  void ShowSample(Room* /*room*/) {}
+};
+
+}  // namespace Scripts::UI

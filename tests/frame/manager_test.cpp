@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "frame/manager.h"
+#include "platform/device/application.h"
+#include "platform/json/json_utility.h"
+#include "platform/prefs/player_prefs.h"
+#include "platform/scene/scene_manager.h"
+#include "room/room.h"
+#include "tests/support/engine_fixture.h"
+
+using namespace Engine;
+using Scripts::Level;
+using Scripts::Manager;
+
+class ManagerTest : public TestSupport::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    previousContent_ = Application::contentPath();
+    Application::SetContentPath(std::string(RR_TEST_DATA_DIR) + "/frame_content");
+  }
+  void TearDown() override {
+    EngineTest::TearDown();
+    Application::SetContentPath(previousContent_);
+  }
+  // Loads the game scene; its manager's first frame runs on the next Step.
+  Manager* LoadGame() {
+    EXPECT_NE(SceneManager::Get().LoadScene("Game"), nullptr) << LogDump();
+    return Manager::instance();
+  }
+  static std::vector<int> Indices(Manager* m, const std::vector<Level*>& offer) {
+    std::vector<int> out;
+    for (Level* l : offer) out.push_back(static_cast<int>(l - m->levels.data()));
+    return out;
+  }
+  std::string previousContent_;
+};
+
+TEST_F(ManagerTest, storedValuesClampAtZeroAndUseTheirKeys) {
+  Manager* m = LoadGame();
+  m->SetGold(-5);
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerData.Gold", 99), 0);
+  m->SetTicket(-1);
+  m->SetCurrentLevel(-3);
+  m->SetGoldBeforeBuyNewRoom(-7);
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerData.Ticket", 99), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerData.Level", 99), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerData.GoldBeforeBuyNewRoom", 99), 0);
+  m->SetIsMuteMusic(true);
+  m->SetFirstTimeGoldClaimed(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("IsMuteMusic"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("PlayerData.FirstTimeGoldClaimed"), 1);
+  PlayerPrefs::SetInt("IsOffVibration", 7);  // any non-zero reads as true
+  EXPECT_TRUE(m->IsOffVibration());
+  EXPECT_TRUE(m->SetSound());
+  EXPECT_FALSE(m->SetSound());
+}
+
+TEST_F(ManagerTest, firstFrameEvensGoldWithItsRestorePoint) {
+  struct Case {
+    int gold, restore, expectGold, expectRestore;
+  } cases[] = {{500, 800, 800, 800}, {900, 800, 900, 900}, {300, 300, 300, 300}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    PlayerPrefs::SetInt("PlayerData.Level", 3);
+    PlayerPrefs::SetInt("PlayerData.Gold", c.gold);
+    PlayerPrefs::SetInt("PlayerData.GoldBeforeBuyNewRoom", c.restore);
+    Manager* m = LoadGame();
+    Step();
+    EXPECT_EQ(m->Gold(), c.expectGold) << c.gold << "/" << c.restore;
+    EXPECT_EQ(m->GoldBeforeBuyNewRoom(), c.expectRestore) << c.gold << "/" << c.restore;
+  }
+}
+
+TEST_F(ManagerTest, offersFollowTheLevelRules) {
+  Manager* m = LoadGame();
+  PlayerPrefs::SetInt("PlayerData.Level", 3);
+  Step();
+  m->SetCurrentLevel(1);
+  EXPECT_EQ(Indices(m, m->RandomWithoutExit()), (std::vector<int>{0, 1, 2}));
+  m->SetCurrentLevel(2);
+  m->levels[3].done = true;  // done flags do not matter at levels 1 and 2
+  EXPECT_EQ(Indices(m, m->RandomWithoutExit()), (std::vector<int>{3, 2, 4}));
+  for (int level : {0, 3, 7}) {
+    m->SetCurrentLevel(level);
+    for (auto& l : m->levels) l.done = true;
+    EXPECT_TRUE(m->RandomWithoutExit().empty()) << level;
+    m->levels[1].done = false;
+    m->levels[4].done = false;
+    EXPECT_EQ(Indices(m, m->RandomWithoutExit()), (std::vector<int>{1, 4})) << level;
+    for (auto& l : m->levels) l.done = false;
+    m->levels[0].done = true;
+    for (int round = 0; round < 20; ++round) {
+      auto offer = Indices(m, m->RandomWithoutExit());
+      ASSERT_EQ(offer.size(), 3u);
+      std::set<int> distinct(offer.begin(), offer.end());
+      EXPECT_EQ(distinct.size(), 3u);
+      EXPECT_EQ(distinct.count(0), 0u);
+    }
+  }
+}
+
+TEST_F(ManagerTest, storedDoneFlagsApplyByPositionAndDamagedTextKeepsTheDesign) {
+  {
+    Scripts::LevelList stored;
+    stored.levels.resize(3);
+    stored.levels[1].done = true;
+    PlayerPrefs::SetString("PlayerData.Data", JsonUtility::ToJson(stored, true));
+    PlayerPrefs::SetInt("PlayerData.Level", 3);
+    Manager* m = LoadGame();
+    Step();
+    EXPECT_FALSE(m->levels[0].done);
+    EXPECT_TRUE(m->levels[1].done);
+    EXPECT_EQ(m->maxLevel, 6);
+  }
+  TearDown();
+  SetUp();
+  {
+    Scripts::LevelList stored;
+    stored.levels.resize(9);  // longer than the design list: the rest is ignored
+    for (auto& l : stored.levels) l.done = true;
+    PlayerPrefs::SetString("PlayerData.Data", JsonUtility::ToJson(stored, true));
+    PlayerPrefs::SetInt("PlayerData.Level", 3);
+    Manager* m = LoadGame();
+    Step();
+    for (auto& l : m->levels) EXPECT_TRUE(l.done);
+  }
+  TearDown();
+  SetUp();
+  {
+    PlayerPrefs::SetString("PlayerData.Data", "{\"levels\": [ {\"done\": tru");
+    Manager* m = LoadGame();
+    Step();
+    EXPECT_TRUE(LoggedAt(LogLevel::Error, "The stored rooms-done list is damaged"));
+    for (auto& l : m->levels) EXPECT_FALSE(l.done);
+    // The first frame still went on: the price table came and the tutorial room is loading.
+    EXPECT_NE(m->levelPriceList, nullptr);
+    EXPECT_TRUE(m->loading() || m->currentLevelObject);
+  }
+}
+
+TEST_F(ManagerTest, pauseFocusLossAndQuitStoreTheList) {
+  PlayerPrefs::SetInt("PlayerData.Level", 3);
+  Manager* m = LoadGame();
+  Step();
+  m->levels[2].done = true;
+  ctx().SendApplicationPause(true);
+  auto stored = JsonUtility::FromJson<Scripts::LevelList>(PlayerPrefs::GetString("PlayerData.Data"));
+  ASSERT_TRUE(stored);
+  ASSERT_EQ(stored->levels.size(), 6u);
+  EXPECT_TRUE(stored->levels[2].done);
+  m->levels[4].done = true;
+  ctx().SendApplicationFocus(false);
+  EXPECT_TRUE(JsonUtility::FromJson<Scripts::LevelList>(PlayerPrefs::GetString("PlayerData.Data"))->levels[4].done);
+  m->levels[5].done = true;
+  ctx().SendApplicationQuit();
+  EXPECT_TRUE(JsonUtility::FromJson<Scripts::LevelList>(PlayerPrefs::GetString("PlayerData.Data"))->levels[5].done);
+  // The stored form names each room by its template's id.
+  EXPECT_NE(PlayerPrefs::GetString("PlayerData.Data").find("\"instanceID\": "), std::string::npos);
+}
+
+TEST_F(ManagerTest, levelZeroEntersTheTutorialRoomOnTheFirstFrame) {
+  Manager* m = LoadGame();
+  EXPECT_FALSE(m->currentLevelObject);
+  Step();  // first frame: the load starts
+  EXPECT_EQ(m->currentRoom, &m->firstLevel);
+  EXPECT_FALSE(m->currentLevelObject);
+  Step();  // next frame: the copy exists
+  ASSERT_TRUE(m->currentLevelObject);
+  EXPECT_EQ(m->currentLevelObject->name(), "RoomTutorial");
+  EXPECT_FALSE(m->currentLevelObject->isAsset());
+  EXPECT_NE(GameObject::Find("RoomTutorial/Sofa"), nullptr);
+}
+
+TEST_F(ManagerTest, loadWhileARoomIsLiveRemovesItBeforeTheNextIsCreated) {
+  PlayerPrefs::SetInt("PlayerData.Level", 3);
+  Manager* m = LoadGame();
+  Step();
+  m->LoadLevel(&m->levels[0]);
+  RunFor(2);
+  Ref<GameObject> first = m->currentLevelObject;
+  ASSERT_TRUE(first);
+  // Asked for inside a frame, as a button press would.
+  ctx().mainThread().Post([m] { m->LoadLevel(&m->levels[1]); });
+  Step();  // the old copy goes at the end of this frame
+  EXPECT_FALSE(first);
+  EXPECT_FALSE(m->currentLevelObject);
+  Step();
+  ASSERT_TRUE(m->currentLevelObject);
+  EXPECT_EQ(m->currentLevelObject->name(), "RoomB");
+  // Two loads asked for in a row leave one live room, the last one asked for.
+  ctx().mainThread().Post([m] { m->LoadLevel(&m->levels[2]); });
+  Step();
+  ctx().mainThread().Post([m] { m->LoadLevel(&m->levels[3]); });
+  RunFor(2);
+  EXPECT_EQ(FindObjectsOfType<Scripts::Room>().size(), 1u);
+  EXPECT_EQ(m->currentLevelObject->name(), "RoomD");
+}
