@@ -438,7 +438,11 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
 std::string FormatUtcOffset(int offsetMinutes) {
   char sign = offsetMinutes < 0 ? '-' : '+';
   int a = offsetMinutes < 0 ? -offsetMinutes : offsetMinutes;
-  return std::string(1, sign) + Pad(a / 60, 2) + ":" + Pad(a % 60, 2);
+  std::string out(1, sign);
+  out += Pad(a / 60, 2);
+  out += ':';
+  out += Pad(a % 60, 2);
+  return out;
 }
 
 std::optional<int> ParseUtcOffset(std::string_view t) {

@@ -10,8 +10,9 @@ using Engine::TimeSpan;
 namespace {
 std::string TwoDigits(long long v) {
   std::string s = std::to_string(v < 0 ? -v : v);
-  if (s.size() < 2) s.insert(0, "0");
-  return v < 0 ? "-" + s : s;
+  if (s.size() < 2) s.insert(s.begin(), '0');
+  if (v < 0) s.insert(s.begin(), '-');
+  return s;
 }
 }  // namespace
 

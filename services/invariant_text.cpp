@@ -33,7 +33,10 @@ std::string Shortest(F value) {
   if (digits == "0") return out + "0";
   if (exp < -4 || exp >= 15) {
     out += digits[0];
-    if (digits.size() > 1) out += "." + digits.substr(1);
+    if (digits.size() > 1) {
+      out += '.';
+      out.append(digits, 1, std::string::npos);
+    }
     int a = exp < 0 ? -exp : exp;
     out += exp < 0 ? "E-" : "E+";
     if (a < 10) out += '0';
