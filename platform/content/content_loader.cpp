@@ -401,17 +401,21 @@ bool ContentLoader::ReadRecordAsset(const std::string& path, const TypeInfo& inf
 }
 
 void ContentLoader::LoadProjectSettings() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    std::string file = Application::contentPath() + "/project.json";
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;
-    Json doc;
-    if (!ParseFile(file, doc, "project.json")) return;
-    if (doc.contains("layers") && doc["layers"].is_object())
-      for (auto it = doc["layers"].begin(); it != doc["layers"].end(); ++it)
-        TypeRegistry::SetLayerName(std::stoi(it.key()), it.value().get<std::string>());
-  });
+  // Read once per content folder: tests switch folders within one process.
+  static std::mutex mutex;
+  static std::string loadedFor;
+  std::lock_guard lock(mutex);
+  const std::string& content = Application::contentPath();
+  if (loadedFor == content) return;
+  loadedFor = content;
+  std::string file = content + "/project.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  Json doc;
+  if (!ParseFile(file, doc, "project.json")) return;
+  if (doc.contains("layers") && doc["layers"].is_object())
+    for (auto it = doc["layers"].begin(); it != doc["layers"].end(); ++it)
+      TypeRegistry::SetLayerName(std::stoi(it.key()), it.value().get<std::string>());
 }
 
 namespace {

@@ -113,7 +113,7 @@ void Context::Step(double dt) {
     delayedDestroys_.clear();
     for (auto& [when, ref] : pending) {
       if (!ref) continue;
-      if (clock_.time + 1e-9 >= when) RequestDestroy(ref.get());
+      if (clock_.time + kWaitSlack >= when) RequestDestroy(ref.get());
       else delayedDestroys_.push_back({when, ref});
     }
   }
