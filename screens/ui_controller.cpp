@@ -146,10 +146,15 @@ T* Spawn(const Ref<T>& tmpl, const Ref<Transform>& parent, const char* what) {
 }  // namespace
 
 void UIController::ShowZoomTutorial() {
-  if (auto* t = Spawn(zoomTutorial, hintParent, "zoom tutorial")) {
-    t->guide = guide;
-    t->ShowTutorial();
+  auto* t = Spawn(zoomTutorial, hintParent, "zoom tutorial");
+  if (!t) {
+    // The tutorial is what gives input back after the first tap to play; without one to show,
+    // the room must not stay locked.
+    ScreenUtil::Mgr()->EnableEvenSystem(true);
+    return;
   }
+  t->guide = guide;
+  t->ShowTutorial();
 }
 
 void UIController::ShowSelectButtonHint() {

@@ -162,7 +162,11 @@ def label(name, text, pos=(0, 0), size=(600, 100), font=44, color=BROWN, bold=Tr
 
 
 def icon(name, sprite, pos=(0, 0), size=(80, 80), color=None, active=True, anchor=(0.5, 0.5)):
-    return rect(name, pos, size, anchor=anchor, active=active, components=[img(sprite, color, raycast=False)])
+    o = rect(name, pos, size, anchor=anchor, active=active, components=[img(sprite, color, raycast=False)])
+    if sprite == "Play":
+        # The triangle is drawn pointing up; a play sign points right.
+        o["rotation"] = [0, 0, -90]
+    return o
 
 
 def big_button(name, path, text, sprite, pos, size, target, method, font=64, component=None, active=True,
@@ -174,6 +178,11 @@ def big_button(name, path, text, sprite, pos, size, target, method, font=64, com
     return rect(name, pos, size, anchor=anchor, active=active,
                 components=[img(sprite, sliced=True), button(target, method, component, graphic=path)],
                 children=children)
+
+
+def pulsing(o):
+    o["components"].append({"type": "_Scripts.UI.UITapToPlay"})
+    return o
 
 
 def dim(name, alpha, active=True):
@@ -207,8 +216,8 @@ def home():
             label("Title", "ROOM RENOVATION", (0, -330), (1000, 140), 88, BROWN, anchor=(0.5, 1)),
             label("Subtitle", "Make every room your own", (0, -440), (900, 80), 44, "#8A5A3A", False, anchor=(0.5, 1)),
             house,
-            big_button("BtnPlay", pnl + "/BtnPlay", "PLAY", "BtnGreen", (0, 330), (560, 190), root, "OnTapToPlayButtonClick",
-                       font=84, component="_Scripts.UI.UIStart", anchor=(0.5, 0)),
+            pulsing(big_button("BtnPlay", pnl + "/BtnPlay", "PLAY", "BtnGreen", (0, 330), (560, 190), root,
+                               "OnTapToPlayButtonClick", font=84, component="_Scripts.UI.UIStart", anchor=(0.5, 0))),
             round_button("BtnDailyReward", pnl + "/BtnDailyReward", "RoundOrange", "Star", "DAILY", (-360, 620)),
             round_button("BtnDailyChallenge", pnl + "/BtnDailyChallenge", "RoundBlue", "Check", "CHALLENGE", (360, 620)),
         ]),
@@ -347,7 +356,8 @@ def in_game():
 def offer(name, path, y):
     comp = "_Scripts.UI.ButtonSelectRoom"
     buy = path + "/BuySelect"
-    return rect(name, (0, y), (920, 380), components=[
+    # Hidden until the screen slides the offers in.
+    return rect(name, (0, y), (920, 380), active=False, components=[
         img("Card", sliced=True),
         button(graphic=path),
         {
