@@ -65,8 +65,9 @@ void ButtonSelectRoom::SetRoom(Level* room) {
 }
 
 void ButtonSelectRoom::OnSelectedButtonClick() {
-  // Paid already: the room is on its way; a second press must not pay again.
-  if (taken_) return;
+  // A room has been paid for and is on its way: no press pays again, on this offer or another.
+  UISelectRoom* screen = Screen();
+  if (taken_ || (screen && screen->RoomTaken())) return;
   Room* r = _room ? _room->room.get() : nullptr;
   if (!r) return;
   Manager* m = Mgr();

@@ -206,6 +206,12 @@ void UISelectRoom::UnSelectedButton() {
   for (ButtonSelectRoom* offer : Offers()) offer->UnSelectButton();
 }
 
+bool UISelectRoom::RoomTaken() const {
+  for (ButtonSelectRoom* offer : Offers())
+    if (offer->taken()) return true;
+  return false;
+}
+
 void UISelectRoom::ShowChatBox(bool dimeShow) {
   SetAlpha(chat.get(), 0);
   SetActive(btnSkipAll.get(), false);

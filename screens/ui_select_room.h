@@ -53,6 +53,8 @@ class UISelectRoom : public Engine::Component {
   void UnSelectedButton();
   // True for a price text that marks an advertisement room (it starts with "0").
   static bool CheckIsAds(const std::string& price);
+  // One of the offers has been paid for and the room is on its way.
+  bool RoomTaken() const;
   void ShowChatBox(bool dimeShow);
   void HideChatBox();
   void HideAll();
