@@ -47,9 +47,11 @@ bool ScreensGame::Hittable(const std::string& path) {
 ::testing::AssertionResult ScreensGame::OffersShown(double seconds) {
   bool ok = RunUntil(
       [this] {
-        GameObject* offer = Find(Path::Offer(2));
-        return Active(Path::kPnlSelectRoom) && offer && offer->activeInHierarchy() &&
-               std::fabs(offer->transform()->localPosition().x) < 0.5f && InputOn();
+        if (!Active(Path::kPnlSelectRoom) || !Active(Path::Offer(2)) || !InputOn()) return false;
+        for (int n = 1; n <= 3; ++n)
+          if (GameObject* offer = Find(Path::Offer(n)); offer && std::fabs(offer->transform()->localPosition().x) > 0.5f)
+            return false;
+        return true;
       },
       seconds);
   if (ok) return ::testing::AssertionSuccess();

@@ -62,6 +62,11 @@ SPRITES = {
     # Icons (white ones are tinted by their image colour).
     "Coin": {"shape": "coin", "size": [96, 96], "color": "#FFC93C", "accentColor": "#E39A06"},
     "Ticket": {"shape": "ticket", "size": [120, 80], "radius": 14, "color": "#FF6F91", "accentColor": "#FFFFFF"},
+    "TicketLight": {"shape": "ticket", "size": [120, 80], "radius": 14, "color": "#FFE08A", "accentColor": "#D9822B"},
+    "BarBack": {"shape": "roundedRect", "size": [96, 52], "radius": 24, "color": "#6B4A32",
+                "outlineColor": "#FFF1DC", "outlineWidth": 4, "border": "auto"},
+    "BarFill": {"shape": "roundedRect", "size": [72, 38], "radius": 17, "gradient": ["#FFD36B", "#FF9A2E"],
+                "border": "auto"},
     "Star": {"shape": "star", "size": [120, 120], "color": "#FFC93C", "outlineColor": "#E08A00", "outlineWidth": 5},
     "Sparkle": {"shape": "star", "size": [120, 120], "points": 4, "innerRatio": 0.3, "color": "#FFFFFF"},
     "Lens": {"shape": "ring", "size": [120, 120], "thickness": 18, "color": "#FFFFFF"},
@@ -197,7 +202,7 @@ def home():
     root = "Home"
     pnl = root + "/Pnl"
     house = rect("House", (0, 120), (720, 720), children=[
-        icon("Sun", "Sun", (250, 300), (220, 220)),
+        icon("Sun", "Sun", (300, 120), (170, 170)),
         icon("Roof", "Roof", (0, 190), (700, 330)),
         rect("Body", (0, -150), (560, 420), components=[img("HouseBody", sliced=True, raycast=False)], children=[
             icon("WindowLeft", "Window", (-160, 60), (140, 140)),
@@ -264,9 +269,9 @@ def in_game():
     progress = rect("ProgressBar", (40, -250), (640, 60), anchor=(0.5, 1), components=[
         {"type": "Engine.Slider", "fillRect": bar + "/Fill Area/Fill", "interactable": False},
     ], children=[
-        rect("Background", stretch=True, components=[img("UI/Common/BarBack", sliced=True, raycast=False)]),
+        rect("Background", stretch=True, components=[img("BarBack", sliced=True, raycast=False)]),
         rect("Fill Area", stretch=True, children=[
-            rect("Fill", components=[img("UI/Common/BarFill", sliced=True, raycast=False)]),
+            rect("Fill", components=[img("BarFill", sliced=True, raycast=False)]),
         ]),
         rect("IconContainer", (-360, 0), (120, 120), children=[
             rect("Pack", (0, 0), (120, 120), components=[img("RoundBrown", raycast=False)],
@@ -294,8 +299,8 @@ def in_game():
     btn_clean = round_button("BtnClean", pnl + "/BtnClean", "RoundBlue", "Sparkle", "CLEAN", (130, 470), root,
                              "OnButtonCleanClick", hud, anchor=(0, 0),
                              extra=[badge_count("IconCleanFree", "CleanCounter"),
-                                    rect("IconCleanTicket", (58, 66), (110, 74), components=[img("Ticket", raycast=False)],
-                                         children=[label("Label", "1", (8, 0), (60, 60), 36, WHITE)]),
+                                    rect("IconCleanTicket", (58, 66), (110, 74), components=[img("TicketLight", raycast=False)],
+                                         children=[label("Label", "1", (8, 0), (60, 60), 36, "#A8491A")]),
                                     ad_badge("IconCleanAds")])
 
     sample_group = rect("Sample", (0, 0), (900, 1200), active=False, children=[
@@ -384,7 +389,7 @@ def offer(name, path, y):
              children=[
                  icon("IconCoin", "Coin", (-115, 0), (86, 86)),
                  icon("IconCheck", "Check", (-115, 0), (80, 80), active=False),
-                 icon("IconTicket", "Ticket", (-115, 0), (104, 70), active=False),
+                 icon("IconTicket", "TicketLight", (-115, 0), (104, 70), active=False),
                  rect("Price", (45, 2), (230, 110), components=[txt("0", 60, WHITE, True, 3)]),
              ]),
     ])
@@ -467,12 +472,12 @@ def ticket_popup():
                     rect("GoldPlate", (0, 0), (460, 100), active=False, components=[img("Pill", sliced=True, raycast=False)],
                          children=[label("Need", "NEED", (-150, 0), (140, 80), 38, "#FFE2B8"),
                                    icon("CoinIcon", "Coin", (-30, 0), (86, 86)),
-                                   rect("GoldPrice", (110, 0), (200, 90), components=[txt("0", 54, WHITE, True, 3)])]),
+                                   rect("GoldPrice", (125, 0), (200, 90), components=[txt("0", 54, WHITE, True, 3)])]),
                 ]),
                 rect("BtnClaim", (0, -350), (600, 160),
                      components=[img("BtnPink", sliced=True), button(root, "OnButtonClaimClick", comp, pop + "/BtnClaim")],
-                     children=[label("Label", "WATCH AD", (40, 4), (420, 120), 62, WHITE),
-                               rect("AdIcon", (-190, 0), (96, 96), components=[img("RoundPink", raycast=False)],
+                     children=[label("Label", "WATCH AD", (50, 4), (420, 120), 62, WHITE),
+                               rect("AdIcon", (-205, 0), (96, 96), components=[img("RoundPink", raycast=False)],
                                     children=[icon("Play", "Play", (6, 0), (44, 44))])]),
                 rect("BtnClose", (390, 490), (120, 120),
                      components=[img("RoundBrown"), button(root, "OnButtonCloseClick", comp, pop + "/BtnClose")],
