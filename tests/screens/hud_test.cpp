@@ -56,7 +56,7 @@ TEST_F(HudTest, tapToPlayWaitsForThePictureThenStartsThePlay) {
   ASSERT_TRUE(Until(Path::kGuide, 1));
   Run(0.6);
   EXPECT_EQ(TextAt(Path::kGuide + "/Text"), "Pack old stuff into box");
-  auto* bar = Find("Canvas/InGame/PnlInGame/ProgressBar");
+  auto* bar = Find("Canvas/InGame/PnlInGame/Slider");
   EXPECT_NEAR(bar->transform()->localScale().x, 1.0f, 1e-3f);
 }
 

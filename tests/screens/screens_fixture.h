@@ -33,7 +33,7 @@ inline const std::string kPnlSelectRoom = "Canvas/SelectRoom/PnlSelectRoom";
 inline const std::string kSkipAll = "Canvas/SelectRoom/ChatBox/BtnSkipAll";
 inline const std::string kChatBox = "Canvas/SelectRoom/ChatBox";
 inline std::string Offer(int n) { return "Canvas/SelectRoom/PnlSelectRoom/ButtonGroup/Btn" + std::to_string(n); }
-inline std::string Buy(int n) { return Offer(n) + "/BuySelect"; }
+inline std::string Buy(int n) { return Offer(n) + "/ButtonSelect"; }
 inline const std::string kPopup = "Canvas/TicketPopup/PnlTicketPopup";
 inline const std::string kClaim = "Canvas/TicketPopup/PnlTicketPopup/Popup/BtnClaim";
 inline const std::string kClose = "Canvas/TicketPopup/PnlTicketPopup/Popup/BtnClose";
@@ -45,7 +45,7 @@ inline const std::string kSettingButton = "Canvas/TopBar/SettingButton";
 inline const std::string kGoldCount = "Canvas/TopBar/CurrencyGroup/Gold/GoldCount";
 inline const std::string kTicketCount = "Canvas/TopBar/CurrencyGroup/Ticket/TicketCount";
 inline const std::string kToast = "Canvas/TextNotice/Txt";
-inline const std::string kGuide = "Canvas/Guide/Bubble";
+inline const std::string kGuide = "Canvas/Guide/Guide";
 }  // namespace Path
 
 struct Stored {

@@ -72,7 +72,7 @@ TEST_F(ScreenshotTest, homeRoomSelectionHudAndPopup) {
   hub()->UIInGame()->ButtonHintShow();
   Run(1);
   auto hud = Shot("hud");
-  Color phase = At(hud, "Canvas/InGame/PnlInGame/ProgressBar/IconContainer/Pack", {0, 40});
+  Color phase = At(hud, "Canvas/InGame/PnlInGame/Slider/IconContainer/Pack", {0, 40});
   EXPECT_GT(phase.r, phase.b) << "the brown phase icon of the progress bar";
   Color hint = At(hud, Path::kBtnHint, {0, -60});
   EXPECT_GT(hint.r, 0.8f) << "the orange hint button";

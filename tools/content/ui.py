@@ -263,10 +263,10 @@ def in_game():
     sample = pnl + "/Sample"
     frame = sample + "/FrameSample"
     hint = pnl + "/Hint"
-    bar = pnl + "/ProgressBar"
+    bar = pnl + "/Slider"
     hud = "_Scripts.UI.UIInGame"
 
-    progress = rect("ProgressBar", (40, -250), (640, 60), anchor=(0.5, 1), components=[
+    progress = rect("Slider", (40, -250), (640, 60), anchor=(0.5, 1), components=[
         {"type": "Engine.Slider", "fillRect": bar + "/Fill Area/Fill", "interactable": False},
     ], children=[
         rect("Background", stretch=True, components=[img("BarBack", sliced=True, raycast=False)]),
@@ -360,7 +360,7 @@ def in_game():
 
 def offer(name, path, y):
     comp = "_Scripts.UI.ButtonSelectRoom"
-    buy = path + "/BuySelect"
+    buy = path + "/ButtonSelect"
     # Hidden until the screen slides the offers in.
     return rect(name, (0, y), (920, 380), active=False, components=[
         img("Card", sliced=True),
@@ -385,7 +385,7 @@ def offer(name, path, y):
         rect("Preview", (-215, 0), (420, 310), components=[img("Picture", sliced=True),
                                                           button(path, "OnPreviewButtonClick", comp, path + "/Preview")]),
         label("RoomName", "Room", (215, 80), (440, 90), 48, BROWN),
-        rect("BuySelect", (215, -75), (380, 130), components=[img("BtnGreen", sliced=True), button(graphic=buy)],
+        rect("ButtonSelect", (215, -75), (380, 130), components=[img("BtnGreen", sliced=True), button(graphic=buy)],
              children=[
                  icon("IconCoin", "Coin", (-115, 0), (86, 86)),
                  icon("IconCheck", "Check", (-115, 0), (80, 80), active=False),
@@ -510,9 +510,9 @@ def rate_us():
 def guide():
     root = "Guide"
     return rect(root, stretch=True, components=[
-        {"type": "_Scripts.UI.Guide", "guide": root + "/Bubble", "text": root + "/Bubble/Text"},
+        {"type": "_Scripts.UI.Guide", "guide": root + "/Guide", "text": root + "/Guide/Text"},
     ], children=[
-        rect("Bubble", (0, -420), (940, 130), anchor=(0.5, 1), active=False, scale=(0, 1, 1),
+        rect("Guide", (0, -420), (940, 130), anchor=(0.5, 1), active=False, scale=(0, 1, 1),
              components=[img("Bubble", sliced=True, raycast=False)],
              children=[rect("Text", (0, 2), (900, 110), components=[txt("", 46, BROWN, True, 4)])]),
     ])
@@ -580,8 +580,8 @@ def canvas(old):
         "type": "_Scripts.UI.UIController",
         "currencyGroup": c + "TopBar/CurrencyGroup",
         "settingButton": c + "TopBar/SettingButton",
-        "guide": c + "Guide/Bubble",
-        "selectButton": c + "SelectRoom/PnlSelectRoom/ButtonGroup/Btn1/BuySelect",
+        "guide": c + "Guide/Guide",
+        "selectButton": c + "SelectRoom/PnlSelectRoom/ButtonGroup/Btn1/ButtonSelect",
         "cleanButton": pnl + "BtnClean",
         "hintButton": pnl + "BtnHint",
         "hintParent": c + "HintParent",
