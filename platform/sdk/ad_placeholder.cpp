@@ -249,10 +249,15 @@ int AdPlaceholder::AddBox(BoxSpec spec) {
   GameObject* stripe = MakeRect("Accent", g);
   Stretch(stripe->rectTransform(), {0, 0}, {0.02f, 1});
   AddImage(stripe, spec.accent, false);
-  b.title.Reset(AddText(g, "Title", spec.title, 15 * d, Color::white(), TextAnchor::MiddleLeft, {0.05f, 0.5f},
-                        {0.85f, 1}, true));
-  b.detail.Reset(AddText(g, "Detail", spec.detail, 12 * d, {1, 1, 1, 0.85f}, TextAnchor::MiddleLeft, {0.05f, 0},
-                         {0.85f, 0.5f}));
+  // Two lines from the top, whatever the box's height.
+  b.title.Reset(AddText(g, "Title", spec.title, 15 * d, Color::white(), TextAnchor::MiddleLeft, {0, 1}, {1, 1}, true));
+  b.detail.Reset(AddText(g, "Detail", spec.detail, 12 * d, {1, 1, 1, 0.85f}, TextAnchor::MiddleLeft, {0, 1}, {1, 1}));
+  for (auto [text, top] : {std::pair{b.title.get(), 4.0f}, std::pair{b.detail.get(), 26.0f}}) {
+    RectTransform* r = text->rectTransform();
+    r->SetPivot({0, 1});
+    r->SetAnchoredPosition({14 * d, -top * d});
+    r->SetSizeDelta({-60 * d, 22 * d});
+  }
   b.background.Reset(bg);
   b.object.Reset(g);
   b.spec = std::move(spec);
@@ -263,7 +268,12 @@ int AdPlaceholder::AddBox(BoxSpec spec) {
 
 void AdPlaceholder::SetBoxVisible(int id, bool visible) {
   if (Box* b = FindBox(id); b && b->object) {
-    if (visible) b->object->transform()->SetAsLastSibling();
+    if (visible) {
+      b->object->transform()->SetAsLastSibling();
+      // Full-screen ads stay above every box.
+      for (auto& s : screens_)
+        if (s.object) s.object->transform()->SetAsLastSibling();
+    }
     b->object->SetActive(visible);
   }
 }

@@ -312,7 +312,7 @@ void Mediation::LoadView(ViewUnit& v) {
                                       "Mediation ad #" + std::to_string(v->serial) + " - " + settings_.network);
       ev.OnAdLoadedEvent.Invoke(unit, Info(format, unit, v->serial));
       v = FindView(format, unit);
-      if (v && v->visible) CountImpression(*v);
+      if (v && v->visible && !v->impressed) CountImpression(*v);
       return;
     }
     MediationErrorInfo e = !init ? Error(MediationErrorCode::Unspecified, "The SDK has not been initialised")
