@@ -18,7 +18,7 @@ void NativeAdsManager::Place(Engine::RectTransform* rect, Engine::Vector2 at) {
 }
 
 void NativeAdsManager::DisplayNativeAds(bool enable, NativeAdsType type,
-                                        const std::optional<std::vector<int>>& nativeIndex) {
+                                        const std::vector<int>& nativeIndex) {
   if (!enable) {
     if (type == NativeAdsType::Main) {
       if (mainNativeAds) mainNativeAds->DisplayNativeAds(false);
@@ -45,8 +45,7 @@ void NativeAdsManager::DisplayNativeAds(bool enable, NativeAdsType type,
       Show(nativeIcon2.get());
       break;
     case NativeAdsType::InGame: {
-      if (!nativeIndex) return;
-      auto has = [&](int i) { return std::find(nativeIndex->begin(), nativeIndex->end(), i) != nativeIndex->end(); };
+      auto has = [&](int i) { return std::find(nativeIndex.begin(), nativeIndex.end(), i) != nativeIndex.end(); };
       if (has(1)) {
         Place(nativeIcon1Rct.get(), nativePositionInGame.native1);
         Show(nativeIcon1.get());

@@ -1,7 +1,6 @@
 #pragma once
 // Places the three native views at a screen's positions and switches them; the screens' only way
 // to native advertisements. Lives with the main scene.
-#include <optional>
 #include <vector>
 
 #include "frame/singleton.h"
@@ -22,8 +21,8 @@ class NativeAdsManager : public Singleton<NativeAdsManager> {
   NativeIconPosition nativePositionInGame;
   NativeIconPosition nativePositionEndGame;
 
-  // `nativeIndex` is read by InGame only ([1], [2] or [1, 2]); none shows nothing there.
-  void DisplayNativeAds(bool enable, NativeAdsType type, const std::optional<std::vector<int>>& nativeIndex = std::nullopt);
+  // `nativeIndex` is read by InGame only ([1], [2] or [1, 2]); none (empty) shows nothing there.
+  void DisplayNativeAds(bool enable, NativeAdsType type, const std::vector<int>& nativeIndex = {});
   // Every view that shows or waits to show goes off.
   void HideAll();
 
