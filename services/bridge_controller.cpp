@@ -15,6 +15,8 @@
 #include "services/invariant_text.h"
 #include "services/max_manager.h"
 #include "services/remote_config.h"
+#include "services/social_community_controller.h"
+#include "services/social_facebook_controller.h"
 
 using Engine::PlayerPrefs;
 

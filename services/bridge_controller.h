@@ -15,6 +15,8 @@
 class MaxManager;
 namespace OstraMobileAds {
 class AdmobController;
+class CommunityController;
+class FacebookController;
 }
 
 namespace Zelvane::Bridge {
@@ -31,6 +33,8 @@ class BridgeController : public Engine::Component {
   Engine::Ref<AnalyticsManager> analytics;
   Engine::Ref<OstraMobileAds::AdmobController> Admob;
   Engine::Ref<::MaxManager> AdsManager;
+  Engine::Ref<OstraMobileAds::CommunityController> Communnity;
+  Engine::Ref<OstraMobileAds::FacebookController> Facebook;
   bool isLoadGameSuccess = false;
   bool isCheckFirebase = false;
   bool IsBannerShowing = false;
@@ -133,6 +137,22 @@ class BridgeController : public Engine::Component {
   // the bottom banner (728 x 90 on a tablet, 320 x 50 on a phone).
   static Engine::Vector2 MRECPosition(float safeWidthPixels, float safeHeightPixels, float density, bool tablet);
 
+  // ---- rating and links --------------------------------------------------------------------
+  // The rating prompt's accept: `onRateRewarded` fires at once, before any review flow answers.
+  void RateGame(std::function<void()> onRateRewarded = nullptr);
+  // Opens the maker's video channel; `onSubcribedYoutube` fires first, whatever the player does.
+  void SubcribeYoutube(std::function<void()> onSubcribedYoutube = nullptr);
+  void ShareGame(std::function<void()> onShareRewarded = nullptr);
+  void PublishHighScore(int score);
+  void ShowLeaderBoard();
+  void ShowFacebook(std::function<void()> onOpenFBRewarded = nullptr);
+  void ShowInstagram(std::function<void()> onInstaRewarded = nullptr);
+  void Moregames();
+  void ShowWebsite();
+  void InstallGame();
+  // Whether the package has a launch intent on this device; false when the question fails.
+  bool CheckAppInstallation(const std::string& bundleId) const;
+
   // ---- analytics ----------------------------------------------------------------------------
   void LogEvent(const std::string& eventName);
   void LogEvent(const std::string& eventName, const std::string& paramName, const std::string& paramValue);
@@ -174,6 +194,8 @@ class BridgeController : public Engine::Component {
     d.Field("analytics", &BridgeController::analytics);
     d.Field("Admob", &BridgeController::Admob);
     d.Field("AdsManager", &BridgeController::AdsManager);
+    d.Field("Communnity", &BridgeController::Communnity);
+    d.Field("Facebook", &BridgeController::Facebook);
     d.Field("urls", &BridgeController::urls);
     d.Method("ShowBanner", &BridgeController::ShowBanner);
     d.Method("HideBanner", &BridgeController::HideBanner);
@@ -182,6 +204,8 @@ class BridgeController : public Engine::Component {
     d.Method("ShowMRECs", &BridgeController::ShowMRECs);
     d.Method("HideMRECs", &BridgeController::HideMRECs);
     d.Method("ChangeTestMode", &BridgeController::ChangeTestMode);
+    d.Method("RateGame", &BridgeController::RateGameFromButton);
+    d.Method("SubcribeYoutube", &BridgeController::SubcribeYoutubeFromButton);
   }
 
  protected:
@@ -191,6 +215,9 @@ class BridgeController : public Engine::Component {
   void OnDestroy() override;
 
  private:
+  // Buttons bound in content call these (no callback).
+  void RateGameFromButton() { RateGame(); }
+  void SubcribeYoutubeFromButton() { SubcribeYoutube(); }
   Engine::Routine StartRoutine();
   static float Now();
   bool warnedNoAnalytics_ = false;
