@@ -107,6 +107,8 @@ void CrossPromotionController::SetUrl(const std::string& icon, const std::string
 std::string CrossPromotionController::GetVideoURL() {
   if (videoURLList.empty()) return videoURL;
   int today = day();
+  // Nothing stored reads as today; without writing it down, no later day would ever differ.
+  if (!PlayerPrefs::HasKey("last_check_cross")) SetLastCheck(today);
   if (today != lastCheck()) {
     SetLastCheck(today);
     SetIndexVideoOnList();
