@@ -279,6 +279,8 @@ void BridgeController::ShowInterIdle() {
   else if (Admob) Admob->ShowInterAds("ingame_ads", onClose);
 }
 
+// Rating, channel and social wrappers: services/rating_links.cpp.
+
 // ---- banners --------------------------------------------------------------------------------
 
 void BridgeController::ShowBanner() {
