@@ -1,10 +1,12 @@
 #include "platform/sdk/video.h"
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 
+#include "platform/device/application.h"
 #include "platform/render/texture.h"
 #include "platform/ui/image.h"
 #include "platform/web/web_request.h"
@@ -94,6 +96,14 @@ void VideoPlayer::Open(bool playWhenOpen) {
   std::error_code ec;
   if (path.empty() || path[0] != '/' || !std::filesystem::is_regular_file(path, ec)) {
     Failed(address, "no such video");
+    return;
+  }
+  // Local videos are the copies in the data folder; an address cannot point the player elsewhere.
+  std::filesystem::path real = std::filesystem::weakly_canonical(path, ec);
+  std::filesystem::path folder = std::filesystem::weakly_canonical(Application::persistentDataPath(), ec);
+  auto [f, r] = std::mismatch(folder.begin(), folder.end(), real.begin(), real.end());
+  if (ec || f != folder.end() || r == real.end()) {
+    Failed(address, "local videos play from the data folder only");
     return;
   }
   std::ifstream in(path, std::ios::binary);

@@ -564,7 +564,16 @@ TEST_F(CrossPromoTest, videoPlayerStreamsAndReportsWhatDoesNotOpen) {
     EXPECT_TRUE(LoggedAt(Engine::LogLevel::Error, "VideoPlayer cannot play \"" + url + "\""));
   }
 
-  // A local copy plays too.
+  // A local file elsewhere is refused; a copy in the data folder plays.
+  std::filesystem::path elsewhere = TestSupport::MakeTempDir("rr-video") / "other.mp4";
+  std::ofstream(elsewhere) << "not ours";
+  for (const std::string& url : {elsewhere.string(), "file://" + (dataDir() / ".." / elsewhere.parent_path().filename() / "other.mp4").string()}) {
+    error.clear();
+    player->url = url;
+    player->Play();
+    EXPECT_EQ(error, "local videos play from the data folder only") << url;
+  }
+  std::filesystem::remove_all(elsewhere.parent_path());
   std::ofstream(dataDir() / "local.mp4") << "local video";
   player->url = (dataDir() / "local.mp4").string();
   player->Play();
