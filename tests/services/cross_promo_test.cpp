@@ -369,11 +369,11 @@ TEST_F(CrossPromoTest, textAndRequestDownloads) {
 
 TEST_F(CrossPromoTest, onlyOneManagerLivesAndItAnswersRemoteConfiguration) {
   CrossPromotionManager* first = MakeManager();
-  Engine::GameObject* second = Engine::GameObject::Create("Second");
+  Engine::Ref<Engine::GameObject> second(Engine::GameObject::Create("Second"));
   second->AddComponent<CrossPromotionManager>();
   Step();
   EXPECT_EQ(CrossPromotionManager::instance.get(), first);
-  EXPECT_FALSE(Engine::Ref<Engine::GameObject>(second));
+  EXPECT_FALSE(second);
   ASSERT_TRUE(RemoteConfig::crossPromotionSetUp);
   Engine::Destroy(first->gameObject());
   Step();
