@@ -13,6 +13,8 @@ using namespace Engine;
 void ColorPicker::Awake() { _inputRgb.Reset(GetComponent<InputColorChannels>()); }
 
 void ColorPicker::Start() {
+  // A group added after the picker (built in code) is found now.
+  if (!_inputRgb) _inputRgb.Reset(GetComponent<InputColorChannels>());
   if (_hsbPicker) _hsbPicker->ValueChanged = [this](HsbPicker*, float h, float s, float b) { OnHsbChanged(h, s, b); };
   if (_inputRgb) _inputRgb->ValueChanged = [this](InputColorChannels*, Color c) { OnRgbChanged(c); };
   if (_inputHex) _inputHex->ValueChanged = [this](InputHex*, Color c) { OnHexChanged(c); };
