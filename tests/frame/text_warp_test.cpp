@@ -178,7 +178,7 @@ TEST_F(TextWarpTest, aRebuildStraightensUntilTheNextEnabling) {
 
   t->SetText("Bend me twice");
   Step();
-  const auto& drawn = t->GetMesh().vertices();
+  std::vector<UIVertex> drawn = t->GetMesh().vertices();
   t->ForceMeshUpdate();
   straight = t->textInfo();
   ASSERT_EQ(drawn.size(), straight.vertices.size());
