@@ -106,10 +106,9 @@ void FadeManager::LoadScene(const std::string& sceneName, Callback onDoneFadeIn,
 
 Routine FadeManager::LoadRoutine(std::string sceneName, Callback onDoneFadeIn, Callback onDoneFadeOut) {
   auto op = SceneManager::Get().LoadSceneAsync(sceneName, LoadSceneMode::Additive);
-  if (op) {
-    op->allowSceneActivation = true;
-    co_await Until{[op] { return op->isDone(); }};
-  }
+  if (op) op->allowSceneActivation = true;
+  // Frame by frame: GCC 12 frees the capture of an awaited predicate here twice.
+  while (op && !op->isDone()) co_await NextFrame{};
   if (!op || !op->scene()) {
     // Nothing was loaded: take the logo away so the screen is not left covered, and report
     // nothing as done.
