@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "frame/color_picker.h"
+#include "platform/runner/script_runner.h"
 #include "tests/platform/ui_fixture.h"
 
 using namespace Engine;
@@ -185,6 +186,20 @@ TEST_F(ColorPickerTest, channelEntryShowsInHexAndMovesSliderAndSquareSilently) {
   EXPECT_NEAR(hsb->Brightness(), 128 / 255.0f, 1e-4f);
   EXPECT_NEAR(HandlePos().y, kSquare * 128 / 255.0f, 1e-3f);
   EXPECT_EQ(RgbTexts(), (std::vector<std::string>{"128", "0", "0"}));
+}
+
+TEST_F(ColorPickerTest, scriptsTypeIntoTheFieldsAsAPlayerWould) {
+  picker->UpdateColor({0, 0, 0, 1});
+  changes.clear();
+  ScriptRunner runner(ctx());
+  auto r = runner.RunText("type Canvas/Picker/G 255\ntype Canvas/Picker/Hex \"00FF0080\"", "picker.script");
+  ASSERT_TRUE(r.ok) << r.error;
+  ASSERT_EQ(changes.size(), 2u);
+  ExpectColor(changes[0], 0, 1, 0, 1);
+  ExpectColor(changes[1], 0, 1, 0, 128 / 255.0f);
+  r = runner.RunText("type Canvas/Picker/Square 1", "picker.script");
+  EXPECT_FALSE(r.ok);
+  EXPECT_NE(r.error.find("no input field"), std::string::npos) << r.error;
 }
 
 TEST_F(ColorPickerTest, openShowsThePanelAndReportsTheColourOnce) {
