@@ -56,19 +56,22 @@ float QuaternionAngle(const Quaternion& a, const Quaternion& b) {
 bool Color::TryParseHtml(const std::string& text, Color& out) {
   std::string s = text;
   if (!s.empty() && s[0] == '#') s = s.substr(1);
-  if (s.size() != 6 && s.size() != 8) return false;
+  // RRGGBB(AA), or the short RGB(A) form where each digit stands for two ("F80" is "FF8800").
+  bool shortForm = s.size() == 3 || s.size() == 4;
+  if (!shortForm && s.size() != 6 && s.size() != 8) return false;
+  size_t digits = shortForm ? 1 : 2;
   unsigned v[4] = {0, 0, 0, 255};
-  for (size_t i = 0; i < s.size() / 2; ++i) {
+  for (size_t i = 0; i < s.size() / digits; ++i) {
     unsigned x = 0;
-    for (int k = 0; k < 2; ++k) {
-      char c = s[i * 2 + static_cast<size_t>(k)];
+    for (size_t k = 0; k < digits; ++k) {
+      char c = s[i * digits + k];
       x <<= 4;
       if (c >= '0' && c <= '9') x |= static_cast<unsigned>(c - '0');
       else if (c >= 'a' && c <= 'f') x |= static_cast<unsigned>(c - 'a' + 10);
       else if (c >= 'A' && c <= 'F') x |= static_cast<unsigned>(c - 'A' + 10);
       else return false;
     }
-    v[i] = x;
+    v[i] = shortForm ? x * 17 : x;
   }
   out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
   return true;

@@ -6,6 +6,7 @@
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/mask.h"
 #include "platform/ui/scroll_rect.h"
