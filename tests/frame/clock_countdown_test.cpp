@@ -104,6 +104,8 @@ TEST_F(ClockCountdownTest, nextWeekCountdownShowsDaysUntilTheLastDay) {
       {DateTime::At(2026, 6, 17, 0, 0, 0), "5d,00:00:00"},
       {DateTime::At(2026, 6, 21, 23, 59, 58), "00:00:02"},
   };
+  // The countdown's routine outlives the loop body, so the counter must too.
+  int weeks = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     TearDown();
@@ -111,11 +113,11 @@ TEST_F(ClockCountdownTest, nextWeekCountdownShowsDaysUntilTheLastDay) {
     Build(c.now);
     Engine::Text* label = Label("Week");
     Engine::Text* clone = Label("Clone");
-    int weeks = 0;
     clock->CountDownTimeToNextWeek(label, "", "", clone, [&] { ++weeks; });
     EXPECT_EQ(label->text(), c.text);
     EXPECT_EQ(clone->text(), c.text);
   }
   RunFor(3.01);
   EXPECT_TRUE(Logged("New Week!!"));
+  EXPECT_EQ(weeks, 1);
 }
