@@ -1,0 +1,37 @@
+#pragma once
+// Host-name look-ups for worker threads, with a deadline: a resolver that hangs is left behind
+// on its own thread and the caller goes on when the deadline passes.
+#include <chrono>
+#include <functional>
+#include <string>
+
+#include "platform/engine/context.h"
+
+namespace Engine::Web {
+
+struct LookupResult {
+  bool resolved = false;
+  bool timedOut = false;
+  std::string error;  // the resolver's message when not resolved
+};
+
+// Blocking look-up of one name; may throw (the system one does not).
+using Resolver = std::function<LookupResult(const std::string& host)>;
+
+// getaddrinfo, any address family.
+LookupResult SystemResolve(const std::string& host);
+
+// Runs `resolver` on a thread of its own and waits for it until `deadline`. Never throws: an
+// exception from the resolver comes back as a failed look-up carrying its message.
+LookupResult ResolveBefore(const Resolver& resolver, const std::string& host,
+                           std::chrono::steady_clock::time_point deadline);
+
+// The resolver the game's look-ups use; tests put a slow or scripted one here.
+class HostResolver : public Service {
+ public:
+  explicit HostResolver(Context&) {}
+  static HostResolver& Get() { return Context::Current().Get<HostResolver>(); }
+  Resolver resolver = SystemResolve;
+};
+
+}  // namespace Engine::Web
