@@ -12,6 +12,9 @@ class UIInGame : public Engine::Component {
  public:
   void CheckClean() {}
   void ShowSample(Room* /*room*/) {}
+  void ButtonCleanHide() {}
+  void ButtonHintShow() {}
+  void ButtonHintHide() {}
 };
 
 }  // namespace Scripts::UI

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/content/content_loader.h"
-#include "platform/physics/event_trigger.h"
+#include "platform/ui/event_trigger.h"
 #include "platform/physics/physics_raycaster.h"
 #include "platform/render/camera.h"
 #include "platform/runner/script_runner.h"
