@@ -53,17 +53,7 @@ struct ContentBuild : public ReadContext {
 
   GameObject* ResolveObject(const std::string& path) override {
     if (!path.empty() && path[0] == '@') return ContentLoader::LoadTemplate(path.substr(1));
-    std::vector<std::string> parts;
-    std::string cur;
-    for (char ch : path) {
-      if (ch == '/') {
-        if (!cur.empty()) parts.push_back(cur);
-        cur.clear();
-      } else {
-        cur += ch;
-      }
-    }
-    if (!cur.empty()) parts.push_back(cur);
+    std::vector<std::string> parts = SplitPath(path);
     if (parts.empty()) return nullptr;
     for (GameObject* r : roots) {
       if (r->name() != parts[0]) continue;
@@ -240,53 +230,7 @@ struct ContentBuild : public ReadContext {
   }
 
   // A copy of a template built asleep: no lifecycle until the file's roots wake.
-  GameObject* CopyTemplate(GameObject* tmpl) {
-    Context& ctx = Context::Current();
-    CloneContext map;
-    std::vector<std::pair<const Component*, Component*>> pairs;
-    std::function<GameObject*(const GameObject*, Transform*)> copy = [&](const GameObject* src, Transform* parentT) {
-      GameObject* g = ctx.NewGameObject(src->name(), src->transform()->isRect(), scene, asset);
-      g->SetActive(false);
-      g->SetTag(src->tag());
-      g->SetLayer(src->layer());
-      map.map[src] = g;
-      map.map[src->transform()] = g->transform();
-      if (parentT) g->transform()->SetParent(parentT, false);
-      Transform* st = src->transform();
-      Transform* dt = g->transform();
-      if (st->isRect()) {
-        auto* sr = static_cast<RectTransform*>(st);
-        auto* dr = static_cast<RectTransform*>(dt);
-        dr->SetAnchors(sr->anchorMin(), sr->anchorMax());
-        dr->SetPivot(sr->pivot());
-        dr->SetSizeDelta(sr->sizeDelta());
-        dr->SetAnchoredPosition3D(sr->anchoredPosition3D());
-      } else {
-        dt->SetLocalPosition(st->localPosition());
-      }
-      dt->SetLocalRotation(st->localRotation());
-      dt->SetLocalScale(st->localScale());
-      for (auto& c : src->components()) {
-        if (c.get() == st) continue;
-        const TypeInfo* info = c->typeInfo();
-        if (!info || !info->create) continue;
-        auto cc = info->create();
-        Component* raw = cc.get();
-        ComponentAccess::SetTypeInfo(raw, info);
-        raw->SetEnabled(c->enabled());
-        ctx.AttachComponent(g, std::move(cc));
-        map.map[c.get()] = raw;
-        pairs.push_back({c.get(), raw});
-        built.push_back(raw);
-      }
-      for (Transform* child : st->children()) copy(child->gameObject(), dt);
-      if (parentT) g->SetActive(src->activeSelf());
-      return g;
-    };
-    GameObject* root = copy(tmpl, nullptr);
-    for (auto& [s, d] : pairs) CloneFields(*d->typeInfo(), s, d, map);
-    return root;
-  }
+  GameObject* CopyTemplate(GameObject* tmpl) { return CopyHierarchyAsleep(tmpl, scene, asset, &built); }
 
   std::map<GameObject*, bool> instanceActive;
   std::vector<Component*> built;
@@ -457,17 +401,21 @@ bool ContentLoader::ReadRecordAsset(const std::string& path, const TypeInfo& inf
 }
 
 void ContentLoader::LoadProjectSettings() {
-  static std::once_flag once;
-  std::call_once(once, [] {
-    std::string file = Application::contentPath() + "/project.json";
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) return;
-    Json doc;
-    if (!ParseFile(file, doc, "project.json")) return;
-    if (doc.contains("layers") && doc["layers"].is_object())
-      for (auto it = doc["layers"].begin(); it != doc["layers"].end(); ++it)
-        TypeRegistry::SetLayerName(std::stoi(it.key()), it.value().get<std::string>());
-  });
+  // Read once per content folder: tests switch folders within one process.
+  static std::mutex mutex;
+  static std::string loadedFor;
+  std::lock_guard lock(mutex);
+  const std::string& content = Application::contentPath();
+  if (loadedFor == content) return;
+  loadedFor = content;
+  std::string file = content + "/project.json";
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return;
+  Json doc;
+  if (!ParseFile(file, doc, "project.json")) return;
+  if (doc.contains("layers") && doc["layers"].is_object())
+    for (auto it = doc["layers"].begin(); it != doc["layers"].end(); ++it)
+      TypeRegistry::SetLayerName(std::stoi(it.key()), it.value().get<std::string>());
 }
 
 namespace {

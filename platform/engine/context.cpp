@@ -12,6 +12,9 @@ namespace Engine {
 
 namespace {
 Context* g_current = nullptr;
+// Waits are mostly written in float seconds (0.3f is 0.30000001): a microsecond of slack lets
+// them end on the frame that reaches them instead of one frame late.
+constexpr double kWaitSlack = 1e-6;
 std::atomic<int64_t> g_frameForLog{0};
 }  // namespace
 
@@ -110,7 +113,7 @@ void Context::Step(double dt) {
     delayedDestroys_.clear();
     for (auto& [when, ref] : pending) {
       if (!ref) continue;
-      if (clock_.time + 1e-9 >= when) RequestDestroy(ref.get());
+      if (clock_.time + kWaitSlack >= when) RequestDestroy(ref.get());
       else delayedDestroys_.push_back({when, ref});
     }
   }
@@ -542,9 +545,9 @@ void Context::RunRoutines(bool endOfFrame) {
     switch (w.kind) {
       case WaitKind::EndOfFrame: ready = endOfFrame && frame >= w.frame; break;
       case WaitKind::NextFrame: ready = !endOfFrame && frame > w.frame; break;
-      case WaitKind::GameTime: ready = !endOfFrame && frame > w.frame && clock_.time + 1e-9 >= w.target; break;
+      case WaitKind::GameTime: ready = !endOfFrame && frame > w.frame && clock_.time + kWaitSlack >= w.target; break;
       case WaitKind::RealTime:
-        ready = !endOfFrame && frame > w.frame && clock_.realtimeSinceStartup + 1e-9 >= w.target;
+        ready = !endOfFrame && frame > w.frame && clock_.realtimeSinceStartup + kWaitSlack >= w.target;
         break;
       case WaitKind::Until: ready = !endOfFrame && frame > w.frame && (!w.predicate || w.predicate()); break;
       case WaitKind::While: ready = !endOfFrame && frame > w.frame && (!w.predicate || !w.predicate()); break;

@@ -59,7 +59,6 @@ Component* GameObject::AddComponent(const std::string& typeName) {
   return raw;
 }
 
-namespace {
 std::vector<std::string> SplitPath(const std::string& path) {
   std::vector<std::string> parts;
   std::string cur;
@@ -74,7 +73,6 @@ std::vector<std::string> SplitPath(const std::string& path) {
   if (!cur.empty()) parts.push_back(cur);
   return parts;
 }
-}  // namespace
 
 GameObject* GameObject::Find(const std::string& nameOrPath) {
   Context& ctx = Context::Current();

@@ -129,6 +129,12 @@ void Destroy(GameObject* object, float delay = 0);
 // Removes at once; for teardown and editor-like tools only.
 void DestroyImmediate(Object* object);
 void DontDestroyOnLoad(GameObject* object);
+// A copy of a tree with every field copied and references inside it pointing into the copy,
+// built inactive so nothing in it has woken; `copied` receives the new components.
+GameObject* CopyHierarchyAsleep(const GameObject* original, Scene* scene, bool asset,
+                                std::vector<Component*>* copied = nullptr);
+// Names of a path "A/B/C" (empty parts dropped).
+std::vector<std::string> SplitPath(const std::string& path);
 // A deep copy of a template (or live object) with references inside it pointing into the copy.
 GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
 GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,

@@ -405,9 +405,9 @@ void ClonePersistentCalls(const std::vector<PersistentCall>& s, std::vector<Pers
 namespace {
 
 GameObject* CloneTree(const GameObject* src, Transform* parent, CloneContext& map, std::vector<std::pair<const Component*, Component*>>& pairs,
-                      Scene* scene) {
+                      Scene* scene, bool asset) {
   Context& ctx = Context::Current();
-  GameObject* g = ctx.NewGameObject(src->name(), src->transform()->isRect(), scene, false);
+  GameObject* g = ctx.NewGameObject(src->name(), src->transform()->isRect(), scene, asset);
   // Built inactive so no component wakes before every field is copied.
   g->SetActive(false);
   g->SetTag(src->tag());
@@ -447,47 +447,48 @@ GameObject* CloneTree(const GameObject* src, Transform* parent, CloneContext& ma
   }
   // Under the inactive root copy, children take their own flag without waking.
   if (parent) g->SetActive(src->activeSelf());
-  for (Transform* child : st->children()) CloneTree(child->gameObject(), dt, map, pairs, scene);
+  for (Transform* child : st->children()) CloneTree(child->gameObject(), dt, map, pairs, scene, asset);
   return g;
 }
 
 }  // namespace
 
-GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+GameObject* CopyHierarchyAsleep(const GameObject* original, Scene* scene, bool asset, std::vector<Component*>* copied) {
+  CloneContext map;
+  std::vector<std::pair<const Component*, Component*>> pairs;
+  GameObject* copy = CloneTree(original, nullptr, map, pairs, scene, asset);
+  for (auto& [s, d] : pairs) CloneFields(*d->typeInfo(), s, d, map);
+  if (copied)
+    for (auto& [s, d] : pairs) copied->push_back(d);
+  return copy;
+}
+
+namespace {
+GameObject* InstantiateAt(const GameObject* original, Transform* parent, bool worldPositionStays, const Vector3* position,
+                          const Quaternion* rotation) {
   if (!original) {
     Debug::LogError("The Object you want to instantiate is null.");
     return nullptr;
   }
   Context& ctx = Context::Current();
-  CloneContext map;
-  std::vector<std::pair<const Component*, Component*>> pairs;
   Scene* scene = parent ? parent->gameObject()->scene() : ctx.activeScene();
-  GameObject* copy = CloneTree(original, nullptr, map, pairs, scene);
-  for (auto& [s, d] : pairs) {
-    const TypeInfo* info = d->typeInfo();
-    CloneFields(*info, s, d, map);
-  }
-  for (auto& [s, d] : pairs) ComponentAccess::OnAfterDeserialize(d);
-  if (parent) copy->transform()->SetParent(parent, worldPositionStays);
-  bool active = original->activeSelf();
-  copy->SetActive(active);  // wakes the copy: Awake and OnEnable run here, at once
+  std::vector<Component*> copied;
+  GameObject* copy = CopyHierarchyAsleep(original, scene, false, &copied);
+  for (Component* c : copied) ComponentAccess::OnAfterDeserialize(c);
+  if (parent) copy->transform()->SetParent(parent, position ? false : worldPositionStays);
+  if (position) copy->transform()->SetPosition(*position);
+  if (rotation) copy->transform()->SetRotation(*rotation);
+  copy->SetActive(original->activeSelf());  // wakes the copy: Awake and OnEnable run here, at once
   return copy;
+}
+}  // namespace
+
+GameObject* Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
+  return InstantiateAt(original, parent, worldPositionStays, nullptr, nullptr);
 }
 
 GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation, Transform* parent) {
-  if (!original) return Instantiate(original, parent, false);
-  Context& ctx = Context::Current();
-  CloneContext map;
-  std::vector<std::pair<const Component*, Component*>> pairs;
-  Scene* scene = parent ? parent->gameObject()->scene() : ctx.activeScene();
-  GameObject* copy = CloneTree(original, nullptr, map, pairs, scene);
-  for (auto& [s, d] : pairs) CloneFields(*d->typeInfo(), s, d, map);
-  for (auto& [s, d] : pairs) ComponentAccess::OnAfterDeserialize(d);
-  if (parent) copy->transform()->SetParent(parent, false);
-  copy->transform()->SetPosition(position);
-  copy->transform()->SetRotation(rotation);
-  copy->SetActive(original->activeSelf());
-  return copy;
+  return InstantiateAt(original, parent, false, &position, &rotation);
 }
 
 }  // namespace Engine

@@ -30,3 +30,5 @@ Routine Button::OnFinishSubmit() {
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::Button, "Engine.Button")

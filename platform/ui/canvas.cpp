@@ -343,10 +343,20 @@ std::vector<DrawItem> UISystem::BuildDrawList() {
     // The root's own groups are already in `start`; the walk applies groups of the objects below it.
     auto walk = [&](auto&& self, GameObject* obj, WalkState st, bool isRoot) -> void {
       if (!obj->activeSelf()) return;
-      if (!isRoot) {
-        if (Canvas* c = EnabledCanvasOn(obj); c && c->overrideSorting) return;  // drawn on its own
-        for (CanvasGroup* cg : obj->GetComponents<CanvasGroup>()) {
-          if (!cg->enabled()) continue;
+      // One pass over the components: this runs for every element on every draw and ray cast.
+      bool hideOwn = false, masks = false;
+      size_t firstGraphic = out.size();
+      for (const auto& comp : obj->components()) {
+        Component* c = comp.get();
+        if (!c->enabled() || c->IsDestroyRequested()) continue;
+        if (auto* gr = dynamic_cast<Graphic*>(c)) {
+          DrawItem item;
+          item.graphic = gr;
+          item.canvas = root;
+          item.sortingOrder = order;
+          out.push_back(item);
+        } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
+          if (isRoot) continue;  // the root's groups are in `start`
           if (cg->ignoreParentGroups) {
             st.alpha = cg->alpha;
             st.blocks = cg->blocksRaycasts;
@@ -354,27 +364,27 @@ std::vector<DrawItem> UISystem::BuildDrawList() {
             st.alpha *= cg->alpha;
             st.blocks = st.blocks && cg->blocksRaycasts;
           }
+        } else if (auto* m = dynamic_cast<Mask*>(c)) {
+          masks = true;
+          if (!m->showMaskGraphic) hideOwn = true;
+        } else if (dynamic_cast<RectMask2D*>(c)) {
+          masks = true;
+        } else if (auto* cv = dynamic_cast<Canvas*>(c); cv && !isRoot && cv->overrideSorting) {
+          out.resize(firstGraphic);  // drawn on its own
+          return;
         }
       }
-      bool hideOwn = false;
-      for (Mask* m : obj->GetComponents<Mask>())
-        if (m->enabled() && !m->showMaskGraphic) hideOwn = true;
-      for (Graphic* gr : obj->GetComponents<Graphic>()) {
-        if (!gr->enabled()) continue;
-        DrawItem item;
-        item.graphic = gr;
-        item.canvas = root;
-        item.sortingOrder = order;
+      for (size_t i = firstGraphic; i < out.size(); ++i) {
+        DrawItem& item = out[i];
         item.depth = depth++;
-        item.clipped = st.clipped && gr->maskable;
+        item.clipped = st.clipped && item.graphic->maskable;
         item.clip = st.clip;
         item.alpha = hideOwn ? 0.0f : st.alpha;
         item.blocksRaycasts = st.blocks;
-        gr->depth_ = item.depth;
-        out.push_back(item);
+        item.graphic->depth_ = item.depth;
       }
       Rect r;
-      if (MaskRect(obj, r)) {
+      if (masks && MaskRect(obj, r)) {
         st.clip = st.clipped ? Intersect(st.clip, r) : r;
         st.clipped = true;
       }
@@ -434,3 +444,7 @@ void UISystem::RaycastGraphics(Vector2 point, std::vector<RaycastResult>& out, B
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::Canvas, "Engine.Canvas")
+ENGINE_REGISTER_COMPONENT(Engine::CanvasScaler, "Engine.CanvasScaler")
+ENGINE_REGISTER_COMPONENT(Engine::CanvasGroup, "Engine.CanvasGroup")

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/enum_field.h"
 #include "platform/engine/engine.h"
 #include "platform/render/painter.h"
 #include "platform/ui/event_system.h"
@@ -180,3 +181,7 @@ class UISystem : public Service {
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_FIELD_NAMES(Engine::RenderMode, "ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace")
+ENGINE_ENUM_FIELD_NAMES(Engine::CanvasScaler::ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize", "ConstantPhysicalSize")
+ENGINE_ENUM_FIELD_NAMES(Engine::CanvasScaler::ScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink")

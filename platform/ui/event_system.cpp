@@ -343,3 +343,5 @@ void EventSystem::ReleasePointer(PointerEventData& data) {
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::EventSystem, "Engine.EventSystem")

@@ -211,4 +211,22 @@ const Font::Glyph& Font::GetGlyph(char32_t c, int size) {
   return glyphs_[key] = g;
 }
 
+namespace {
+// Fonts by resource path: a .ttf under content/Resources, else a system DejaVu face by its file
+// name ("Fonts/DejaVuSans-Bold").
+const bool g_fontLoader = [] {
+  Resources::RegisterLoader(typeid(Font), [](const std::string& path) -> std::shared_ptr<Asset> {
+    std::string file = Resources::FindFile(path, ".ttf");
+    if (file.empty()) {
+      std::string stem = std::filesystem::path(path).filename().string();
+      if (stem.find("..") == std::string::npos) file = std::string(kFontDir) + stem + ".ttf";
+    }
+    auto f = Font::FromFile(file);
+    if (!f) Debug::LogError("Font: no font \"" + path + "\"");
+    return f;
+  });
+  return true;
+}();
+}  // namespace
+
 }  // namespace Engine

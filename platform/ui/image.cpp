@@ -245,3 +245,6 @@ void RawImage::OnPopulateMesh(VertexHelper& vh) {
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::Image, "Engine.Image")
+ENGINE_REGISTER_COMPONENT(Engine::RawImage, "Engine.RawImage")

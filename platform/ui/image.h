@@ -2,6 +2,7 @@
 // Sprite images (simple, nine-sliced, filled) and raw texture images.
 #include <memory>
 
+#include "platform/ui/enum_field.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_element.h"
 
@@ -118,3 +119,6 @@ class RawImage : public MaskableGraphic {
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_FIELD_NAMES(Engine::Image::Type, "Simple", "Sliced", "Tiled", "Filled")
+ENGINE_ENUM_FIELD_NAMES(Engine::Image::FillMethod, "Horizontal", "Vertical", "Radial90", "Radial180", "Radial360")

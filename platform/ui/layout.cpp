@@ -409,3 +409,10 @@ void AspectRatioFitter::SetLayoutVertical() {
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::LayoutElement, "Engine.LayoutElement")
+ENGINE_REGISTER_COMPONENT(Engine::HorizontalLayoutGroup, "Engine.HorizontalLayoutGroup")
+ENGINE_REGISTER_COMPONENT(Engine::VerticalLayoutGroup, "Engine.VerticalLayoutGroup")
+ENGINE_REGISTER_COMPONENT(Engine::GridLayoutGroup, "Engine.GridLayoutGroup")
+ENGINE_REGISTER_COMPONENT(Engine::ContentSizeFitter, "Engine.ContentSizeFitter")
+ENGINE_REGISTER_COMPONENT(Engine::AspectRatioFitter, "Engine.AspectRatioFitter")

@@ -4,6 +4,7 @@
 // out after LateUpdate each frame; ForceRebuildLayoutImmediate does one subtree now.
 #include <vector>
 
+#include "platform/ui/enum_field.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/layout_element.h"
 #include "platform/ui/text.h"
@@ -237,3 +238,10 @@ class LayoutRebuilder {
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_FIELD_NAMES(Engine::GridLayoutGroup::Corner, "UpperLeft", "UpperRight", "LowerLeft", "LowerRight")
+ENGINE_ENUM_FIELD_NAMES(Engine::GridLayoutGroup::Axis, "Horizontal", "Vertical")
+ENGINE_ENUM_FIELD_NAMES(Engine::GridLayoutGroup::Constraint, "Flexible", "FixedColumnCount", "FixedRowCount")
+ENGINE_ENUM_FIELD_NAMES(Engine::ContentSizeFitter::FitMode, "Unconstrained", "MinSize", "PreferredSize")
+ENGINE_ENUM_FIELD_NAMES(Engine::AspectRatioFitter::AspectMode, "None", "WidthControlsHeight", "HeightControlsWidth",
+                        "FitInParent", "EnvelopeParent")

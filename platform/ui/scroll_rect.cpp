@@ -243,3 +243,5 @@ void ScrollRect::SetNormalizedPosition(Vector2 p) {
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::ScrollRect, "Engine.ScrollRect")

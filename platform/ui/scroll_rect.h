@@ -1,5 +1,6 @@
 #pragma once
 // A scroll view: content dragged inside a viewport, with elastic or clamped edges and inertia.
+#include "platform/ui/enum_field.h"
 #include "platform/ui/event_system.h"
 
 namespace Engine {
@@ -89,3 +90,5 @@ class ScrollRect : public Component,
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_FIELD_NAMES(Engine::ScrollRect::MovementType, "Unrestricted", "Elastic", "Clamped")

@@ -160,3 +160,5 @@ void Selectable::OnDeselect(BaseEventData&) {
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::Selectable, "Engine.Selectable")

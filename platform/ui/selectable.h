@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/ui/enum_field.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 
@@ -129,3 +130,5 @@ class Selectable : public Component,
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_FIELD_NAMES(Engine::Selectable::Transition, "None", "ColorTint", "SpriteSwap", "Animation")

@@ -100,3 +100,5 @@ void Slider::OnDrag(PointerEventData& e) {
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::Slider, "Engine.Slider")

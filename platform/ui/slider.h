@@ -1,6 +1,7 @@
 #pragma once
 // A slider: a value between minValue and maxValue shown by a fill rect and a handle, dragged by
 // the pointer when interactable.
+#include "platform/ui/enum_field.h"
 #include "platform/ui/selectable.h"
 
 namespace Engine {
@@ -71,3 +72,5 @@ class Slider : public Selectable, public IDragHandler, public IInitializePotenti
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_FIELD_NAMES(Engine::Slider::Direction, "LeftToRight", "RightToLeft", "BottomToTop", "TopToBottom")

@@ -546,3 +546,5 @@ Vector2 Text::GetPreferredValues(const std::string& text, float width) const {
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::Text, "Engine.Text")

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/enum_field.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout_element.h"
 
@@ -211,3 +212,9 @@ class Text : public MaskableGraphic, public ILayoutElement {
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_FIELD_NAMES(Engine::TextAnchor, "UpperLeft", "UpperCenter", "UpperRight", "MiddleLeft", "MiddleCenter",
+                        "MiddleRight", "LowerLeft", "LowerCenter", "LowerRight")
+ENGINE_ENUM_FIELD_NAMES(Engine::FontStyle, "Normal", "Bold", "Italic", "BoldAndItalic")
+ENGINE_ENUM_FIELD_NAMES(Engine::HorizontalWrapMode, "Wrap", "Overflow")
+ENGINE_ENUM_FIELD_NAMES(Engine::VerticalWrapMode, "Truncate", "Overflow")

@@ -131,3 +131,6 @@ void ToggleGroup::EnsureValidState() {
 }
 
 }  // namespace Engine
+
+ENGINE_REGISTER_COMPONENT(Engine::Toggle, "Engine.Toggle")
+ENGINE_REGISTER_COMPONENT(Engine::ToggleGroup, "Engine.ToggleGroup")

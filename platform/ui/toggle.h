@@ -2,6 +2,7 @@
 // On/off toggles and the groups that keep at most one of them on.
 #include <vector>
 
+#include "platform/ui/enum_field.h"
 #include "platform/ui/selectable.h"
 
 namespace Engine {
@@ -77,3 +78,5 @@ class ToggleGroup : public Component {
 };
 
 }  // namespace Engine
+
+ENGINE_ENUM_FIELD_NAMES(Engine::Toggle::ToggleTransition, "None", "Fade")

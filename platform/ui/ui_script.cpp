@@ -5,6 +5,7 @@
 
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
+#include "platform/engine/log.h"
 #include "platform/ui/canvas.h"
 
 namespace Engine::UIScript {
@@ -35,6 +36,16 @@ GameObject* FindAny(const std::string& path) {
 }
 
 constexpr int kFinger = 0;
+
+// The text in double quotes (built by appending: GCC 12 warns wrongly on "\"" + text).
+std::string Quoted(const std::string& text) {
+  std::string out;
+  out.reserve(text.size() + 2);
+  out += '"';
+  out += text;
+  out += '"';
+  return out;
+}
 }  // namespace
 
 void RegisterLocator(Locator locator) { Locators().push_back(std::move(locator)); }
@@ -58,7 +69,7 @@ GameObject* FindActive(const std::string& path, std::string& error) {
     return nullptr;
   }
   if (GameObject* g = GameObject::Find(path)) return g;
-  error = FindAny(path) ? "\"" + path + "\" is not active" : "no object at \"" + path + "\"";
+  error = FindAny(path) ? Quoted(path) + " is not active" : "no object at " + Quoted(path);
   return nullptr;
 }
 
@@ -90,9 +101,23 @@ std::string PointOf(const std::string& path, Vector2& out) {
   GameObject* g = FindActive(path, error);
   if (!g) return error;
   auto p = ScreenPointOf(g);
-  if (!p) return "\"" + path + "\" has no place on the screen";
+  if (!p) return Quoted(path) + " has no place on the screen";
   out = *p;
   return {};
+}
+
+// A finger lands on whatever is on top; say so when that is not the element asked for.
+void WarnIfCovered(const std::string& path, GameObject* g, Vector2 p) {
+  EventSystem* es = EventSystem::current();
+  if (!es || !g->rectTransform()) return;
+  PointerEventData data(es);
+  data.position = p;
+  std::vector<RaycastResult> hits;
+  es->RaycastAll(data, hits);
+  GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
+  if (top && (top == g || top->transform()->IsChildOf(g->transform()))) return;
+  Debug::LogWarning("tap " + path + ": the point is covered by " +
+                    (top ? Quoted(top->transform()->GetPath()) : std::string("nothing that takes taps")));
 }
 }  // namespace
 
@@ -102,6 +127,7 @@ void RegisterCommands() {
     if (words.size() != 1) return "expected: tap PATH";
     Vector2 p;
     if (std::string e = PointOf(words[0], p); !e.empty()) return e;
+    WarnIfCovered(words[0], GameObject::Find(words[0]), p);
     Tap(r, p);
     return {};
   });
@@ -128,7 +154,7 @@ void RegisterCommands() {
     if (words.size() != 2 || !ParseFloat(words[1], seconds) || seconds < 0) return "expected: until PATH SECONDS";
     std::string path = words[0];
     bool ok = r.RunUntil([&] { return GameObject::Find(path) != nullptr; }, seconds);
-    if (!ok) return "\"" + path + "\" did not become active within " + words[1] + " s";
+    if (!ok) return Quoted(path) + " did not become active within " + words[1] + " s";
     return {};
   });
 }

@@ -69,6 +69,16 @@ TEST_F(UIScriptTest, tapNamesAMissingOrInactivePath) {
   EXPECT_EQ(clicks, 0);
 }
 
+TEST_F(UIScriptTest, tapOnACoveredElementHitsWhatIsOnTopAndSaysSo) {
+  GameObject* popup = roots[1]->transform()->Find("Popup")->gameObject();
+  popup->SetActive(true);
+  popup->rectTransform()->SetAnchoredPosition({0, 480});
+  auto r = Run("tap Canvas/Play\n");
+  EXPECT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(clicks, 0);
+  EXPECT_TRUE(Logged("tap Canvas/Play: the point is covered by \"Canvas/Popup\"")) << LogDump();
+}
+
 TEST_F(UIScriptTest, tapxyUsesReferenceCanvasCoordinatesOnAnyScreen) {
   Screen::SetSize(540, 960);
   Step();

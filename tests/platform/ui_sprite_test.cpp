@@ -110,7 +110,8 @@ TEST_F(UISpriteTest, imageFieldsReadFromContent) {
   // The content loader fills a sprite field through the same loader.
   const char* scene = R"({"objects": [{"name": "Canvas", "rect": {}, "components": [{"type": "Engine.Canvas"}],
     "children": [{"name": "Badge", "rect": {"sizeDelta": [64, 64]},
-      "components": [{"type": "Engine.Image", "sprite": "UI/Generic/Panel", "imageType": 1, "color": [1, 0, 0, 1]}]}]}]})";
+      "components": [{"type": "Engine.Image", "sprite": "UI/Generic/Panel", "imageType": 1, "color": [1, 0, 0, 1]}]},
+      {"name": "Bar", "rect": {}, "components": [{"type": "Engine.Image", "imageType": "Filled", "fillMethod": "Horizontal"}]}]}]})";
   auto roots = ContentLoader::LoadSceneText(scene, "ui_sprite_test");
   ASSERT_EQ(roots.size(), 1u) << LogDump();
   Image* img = GameObject::Find("Canvas/Badge")->GetComponent<Image>();
@@ -118,6 +119,15 @@ TEST_F(UISpriteTest, imageFieldsReadFromContent) {
   EXPECT_EQ(img->type(), Image::Type::Sliced);
   EXPECT_EQ(img->sprite(), Resources::Load<Sprite>("UI/Generic/Panel"));
   EXPECT_EQ(img->color(), Color::red());
+  Image* bar = GameObject::Find("Canvas/Bar")->GetComponent<Image>();
+  EXPECT_EQ(bar->type(), Image::Type::Filled) << "enum values by name";
+  EXPECT_EQ(bar->fillMethod(), Image::FillMethod::Horizontal);
+
+  // A wrong name fails the load and lists the choices.
+  auto bad = ContentLoader::LoadSceneText(
+      R"({"objects": [{"name": "X", "rect": {}, "components": [{"type": "Engine.Image", "imageType": "Round"}]}]})", "bad_enum");
+  EXPECT_TRUE(bad.empty());
+  EXPECT_TRUE(Logged("\"Round\" is not one of Simple, Sliced, Tiled, Filled")) << LogDump();
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // Labels with the real DejaVu font: wrapping, preferred sizes, rich text, alignment, bending.
+#include "platform/content/content_loader.h"
 #include "tests/platform/ui_fixture.h"
 
 namespace {
@@ -157,6 +158,21 @@ TEST_F(UITextTest, bestFitShrinksTheSizeUntilTheTextFits) {
   int visible = 0;
   for (auto& c : t->textInfo().characterInfo) visible += c.isVisible;
   EXPECT_EQ(visible, 21) << "nothing was cut off";
+}
+
+TEST_F(UITextTest, fontsLoadByResourcePathFromContent) {
+  auto roots = ContentLoader::LoadSceneText(R"({"objects": [{"name": "Title", "rect": {"sizeDelta": [800, 100]},
+    "components": [{"type": "Engine.Text", "text": "Rooms", "font": "Fonts/DejaVuSans-Bold", "fontSize": 60,
+                    "alignment": "MiddleCenter", "horizontalOverflow": "Overflow"}]}]})",
+                                            "font_scene");
+  ASSERT_EQ(roots.size(), 1u) << LogDump();
+  Text* t = roots[0]->GetComponent<Text>();
+  ASSERT_TRUE(t->font());
+  EXPECT_NE(t->font()->file().find("DejaVuSans-Bold.ttf"), std::string::npos);
+  EXPECT_EQ(t->alignment(), TextAnchor::MiddleCenter);
+  EXPECT_EQ(t->horizontalOverflow(), HorizontalWrapMode::Overflow);
+  EXPECT_FALSE(Resources::Load<Font>("Fonts/NoSuchFace"));
+  EXPECT_TRUE(Logged("Font: no font \"Fonts/NoSuchFace\""));
 }
 
 TEST_F(UITextTest, contentSizeFitterFollowsTheLabel) {
