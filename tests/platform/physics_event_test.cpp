@@ -36,7 +36,7 @@ class PhysicsEventTest : public UITest {
     g->SetLayer(LayerMask::NameToLayer("Pin"));
     g->AddComponent<BoxCollider>();
     auto* t = g->AddComponent<EventTrigger>();
-    t->AddListener(EventTriggerType::PointerClick, [taps] { ++*taps; });
+    t->AddListener(EventTriggerType::PointerClick, [taps](BaseEventData&) { ++*taps; });
     return t;
   }
   Vector2 ScreenOf(Vector3 world) {
