@@ -28,7 +28,7 @@ class CustomizableObject : public Engine::Component {
 
   template <class D>
   static void Describe(D& d) {
-    d.Field("type", &CustomizableObject::type);
+    d.Field("slotType", &CustomizableObject::type);  // "type" names the component in content
     d.Field("dependentObject", &CustomizableObject::dependentObject);
   }
 

@@ -33,7 +33,7 @@ class Pin : public Engine::Component {
 
   template <class D>
   static void Describe(D& d) {
-    d.Field("type", &Pin::type);
+    d.Field("pinType", &Pin::type);  // "type" names the component in content
     d.Field("objectType", &Pin::objectType);
     d.Field("fxMagic", &Pin::fxMagic);
     d.Field("circle", &Pin::circle);
