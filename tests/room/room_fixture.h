@@ -24,7 +24,11 @@
 #include "room/pin.h"
 #include "room/room.h"
 #include "room/trash_manager.h"
+#include "platform/ui/text.h"
+#include "screens/claim_coin.h"
+#include "screens/hint_notice.h"
 #include "screens/ui_controller.h"
+#include "screens/ui_ticket_popup.h"
 #include "screens/ui_slider.h"
 #include "tests/support/engine_fixture.h"
 
@@ -57,6 +61,9 @@ class RoomTest : public TestSupport::EngineTest {
     manager = Scripts::Manager::registered();
     EXPECT_NE(manager, nullptr) << LogDump();
     EnsureProgressBar();
+    Popup();
+    CoinLabel();
+    NoticeText();
     return manager;
   }
 
@@ -87,6 +94,30 @@ class RoomTest : public TestSupport::EngineTest {
     g->AddComponent<Scripts::UI::UISlider>();
   }
   Scripts::UI::UISlider* Bar() { return Scripts::UI::UIController::instance()->UISlider(); }
+
+  // The not-enough popup, the coin label and the notice, as the HUD has them (made when missing).
+  Scripts::UI::UITicketPopup* Popup() {
+    auto* hub = Scripts::UI::UIController::instance();
+    if (auto* p = hub->UITicketPopup()) return p;
+    GameObject* g = GameObject::Create("TicketPopup");
+    g->transform()->SetParent(hub->transform(), false);
+    return g->AddComponent<Scripts::UI::UITicketPopup>();
+  }
+  static Text* LabelOf(Ref<Text>& field, const std::string& name) {
+    if (!field) field.Reset(GameObject::Create(name, true)->AddComponent<Text>());
+    return field.get();
+  }
+  std::string CoinLabel() { return LabelOf(Scripts::UI::ClaimCoin::instance()->txtAmount, "CoinLabel")->text(); }
+  std::string NoticeText() { return LabelOf(Scripts::UI::HintNotice::instance()->txt, "Notice")->text(); }
+
+  // The quick clean takes the room to its choice phase.
+  void SkipToChoices() {
+    auto* trash = Scripts::Trash::TrashManager::registered();
+    ASSERT_NE(trash, nullptr);
+    auto handle = trash->Clean();
+    ASSERT_TRUE(RunUntil([handle] { return !handle->IsRunning(); }, 20));
+    RunFor(0.5);
+  }
 
   GameObject* Find(const std::string& pathInRoom) {
     Transform* t = manager->currentLevelObject->transform()->Find(pathInRoom);
