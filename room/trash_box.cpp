@@ -1,7 +1,5 @@
 #include "room/trash_box.h"
 
-#include <cmath>
-
 #include "frame/audio_manager.h"
 #include "frame/manager.h"
 #include "platform/tween/tween.h"
@@ -115,7 +113,9 @@ void TrashBox::Clean() {
     UI::UIController* ui = UI::UIController::instance();
     UI::UISlider* slider = ui->UISlider();
     TrashManager* manager = TrashManager::registered();
-    if (slider && manager && !manager->trashRemoved && std::fabs(slider->newValue - 1.0f) <= 0.01f) {
+    // Full once within 0.01 of the end; a step past it (a delivery crate opened during the
+    // packing steps the bar too) still ends the packing, and only once.
+    if (slider && manager && !manager->trashRemoved && slider->newValue >= 1.0f - 0.01f) {
       slider->ResetUI(UI::IconType::Furniture);
       slider->CalculateStep("trash_interior");
       if (Manager::instance()->CurrentLevel() <= 3)

@@ -163,7 +163,7 @@ class RoomTest : public TestSupport::EngineTest {
     for (int i = 1; i <= steps; ++i) Move(from + (to - from) * (static_cast<float>(i) / steps));
     Release(to);
   }
-  void Drag(GameObject* from, GameObject* to) { Drag(ScreenOf(from), ScreenOf(to)); }
+  void Drag(GameObject* from, GameObject* to, int steps = 12) { Drag(ScreenOf(from), ScreenOf(to), steps); }
 
   // ---- room phases -----------------------------------------------------------------------------
   // Drags every item of a trash box onto it, waits for the close, tapes it and waits till it is gone.
