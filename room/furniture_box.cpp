@@ -226,7 +226,12 @@ void FurnitureBox::SpawnContent() {
   seq.OnStart([contentObject] {
     if (contentObject) contentObject->SetActive(true);
   });
-  seq.OnComplete(finish);
+  Vector3 place = oriPos;
+  // The content ends exactly at its place, whatever the tween's last step rounded to.
+  seq.OnComplete([contentObject = Ref<GameObject>(content->gameObject()), place, finish] {
+    if (contentObject) contentObject->transform()->SetLocalPosition(place);
+    finish();
+  });
 }
 
 }  // namespace Scripts::Decor

@@ -146,7 +146,12 @@ void WoodenBox::SpawnContent() {
   seq.Append(DOLocalMove(ct, landing, 0.3f).From(transform()->localPosition()));
   seq.Insert(0.5f, DOLocalMove(ct, oriPos, 0.3f));
   seq.SetTarget(ct);
-  seq.OnComplete(finish);
+  Vector3 place = oriPos;
+  // The content ends exactly at its place, whatever the tween's last step rounded to.
+  seq.OnComplete([contentObject = Ref<GameObject>(content->gameObject()), place, finish] {
+    if (contentObject) contentObject->transform()->SetLocalPosition(place);
+    finish();
+  });
 }
 
 }  // namespace Nolu
