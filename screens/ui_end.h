@@ -1,5 +1,5 @@
 #pragma once
-// The end-of-room screen. Only what room play calls is here so far; the screens fill it in.
+// The end-of-room screen. Handed out by the hub; the end screen fills it in.
 #include "platform/engine/engine.h"
 
 namespace Scripts::UI {

@@ -1,11 +1,14 @@
 #pragma once
 // The room progress bar: one step per handled item, reset at the start of every phase with the
-// phase's icon. Only what room play calls is here so far (the step count, no drawing); the screens
-// fill it in.
-#include <cmath>
+// phase's icon (pack, furniture, paint).
 #include <string>
+#include <vector>
 
 #include "platform/engine/engine.h"
+
+namespace Engine {
+class Slider;
+}
 
 namespace Scripts::UI {
 
@@ -13,24 +16,33 @@ enum class IconType { Pack = 0, Furniture = 1, Paint = 2 };
 
 class UISlider : public Engine::Component {
  public:
+  Engine::Ref<Engine::Slider> slider;
+  Engine::Ref<Engine::Transform> iconContainer;
   float step = 0;
   float newValue = 0;
   IconType type = IconType::Pack;
+  std::vector<Engine::Ref<Engine::GameObject>> box;
+  std::vector<Engine::Ref<Engine::Transform>> icons;
 
-  void ResetUI(IconType mType) {
-    step = 0;
-    newValue = 0;
-    type = mType;
-  }
-  // One step per object bearing the tag; packing counts the trash boxes too.
-  void CalculateStep(const std::string& tag) {
-    size_t n = Engine::GameObject::FindGameObjectsWithTag(tag).size();
-    if (tag == "trash") n += Engine::GameObject::FindGameObjectsWithTag("box_trash").size();
-    step = 1.0f / static_cast<float>(n);
-  }
-  void CalculateStep(float total) { step = 1.0f / total; }
-  void UpdateSlider() { newValue += step; }
+  template <class D>
+  static void Describe(D& d);
+
+  void ResetUI(IconType mType);
+  void SetVisibleIcon(IconType mType);
+  void CalculateStep(const std::string& tag);
+  void CalculateStep(float total);
+  void UpdateSlider();
+  void SliderShow();
+  void SliderHide();
   float CurrentFloatSlider() const { return newValue; }
+
+ protected:
+  void Awake() override;
+  void Start() override;
+
+ private:
+  Engine::Routine ResetRoutine();
+  Engine::Routine AdvanceRoutine();
 };
 
 }  // namespace Scripts::UI

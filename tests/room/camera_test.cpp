@@ -35,7 +35,8 @@ class CameraTest : public RoomTest {
     Step(3);
     Tap(p);
   }
-  // A screen point near the middle where the floor itself is the first thing a ray meets.
+  // A screen point near the middle, clear of the interface, where the floor itself is the first
+  // thing a ray meets.
   Vector2 FloorPoint() {
     GameObject* floor = Find("Furnitures/Floor/Surface");
     Vector2 centre = ScreenOfWorld(floor->transform()->position());
@@ -44,7 +45,11 @@ class CameraTest : public RoomTest {
         for (int dy : {0, -1, 1}) {
           Vector2 p = centre + Vector2(static_cast<float>(dx * r), static_cast<float>(dy * r));
           RaycastHit hit;
-          if (Physics::RaycastFromScreen(*Main()->mainCamera, p, hit) && hit.gameObject() == floor)
+          std::vector<RaycastResult> ui;
+          PointerEventData data(EventSystem::current());
+          data.position = p;
+          EventSystem::current()->RaycastAll(data, ui);
+          if (ui.empty() && Physics::RaycastFromScreen(*Main()->mainCamera, p, hit) && hit.gameObject() == floor)
             return p;
         }
     ADD_FAILURE() << "no bare floor near the middle";
@@ -148,13 +153,20 @@ TEST_F(CameraTest, panningKeepsThePointUnderTheFingerWithinBoundsAndNeverStartsO
   Release(ScreenOf(shoe->gameObject()));
   EXPECT_EQ(Pos(), before);
 
-  // Far right and far up: both stop the same distance from the default position.
-  Vector2 p = FloorPoint();
-  Drag(p, p + Vector2(-400, 0), 10);
-  Drag(FloorPoint(), FloorPoint() + Vector2(0, -400), 10);
+  // As far right and as far down as it goes: both stop the same distance from the default.
+  for (int i = 0; i < 4; ++i) {
+    Vector2 p = FloorPoint();
+    Drag(p, p + Vector2(-120, 0), 6);
+    RunFor(0.3);  // two touch ends within 0.2 s would be a double tap
+  }
+  for (int i = 0; i < 4; ++i) {
+    Vector2 p = FloorPoint();
+    Drag(p, p + Vector2(0, 120), 6);
+    RunFor(0.3);
+  }
   float reach = 0.5625f * Main()->defaultCameraSize - 0.5625f * 1.0f;
   EXPECT_NEAR(Pos().x - Main()->defaultCameraPosition.x, reach, 1e-4f);
-  EXPECT_NEAR(Pos().y - Main()->defaultCameraPosition.y, reach, 1e-4f);
+  EXPECT_NEAR(Main()->defaultCameraPosition.y - Pos().y, reach, 1e-4f);
 
   // A touch that starts on a pin never pans.
   SkipToChoices();

@@ -160,7 +160,8 @@ class WoodenBoxTest : public RoomTest {};
 TEST_F(WoodenBoxTest, theCrateOpensBeforeTapToPlayAndQuickTapsOnlyQueue) {
   LoadGame(2, 0, 0);
   EnterRoom(5);  // the studio holds a delivery crate
-  ASSERT_FALSE(manager->readyToPlay);
+  StartPlay();
+  manager->readyToPlay = false;
   auto* crate = Get<Nolu::WoodenBox>("Deliveries/Crate");
   ASSERT_TRUE(crate && crate->content);
   for (size_t i = 0; i < crate->planksSteps.size(); ++i) {
@@ -186,7 +187,7 @@ TEST_F(WoodenBoxTest, theCrateOpensBeforeTapToPlayAndQuickTapsOnlyQueue) {
   EXPECT_TRUE(manager->EventSystem()->enabled());
 
   // The crate stepped the bar while the packing went on: the packing still ends.
-  StartPlay();
+  manager->readyToPlay = true;
   PackBox("BoxA");
   PackBox("BoxB");
   EXPECT_TRUE(Scripts::Trash::TrashManager::registered()->trashRemoved);

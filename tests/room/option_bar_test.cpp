@@ -72,6 +72,7 @@ TEST_F(OptionBarTest, aChangedChoiceRefundsThePriceAndTheGoldTestLeavesTheRefund
   EXPECT_TRUE(Option("Bed", "Bed_Navy")->Selected());
   EXPECT_TRUE(BarOpen()) << "the bar stays open";
   EXPECT_FALSE(SlotPin("Bed")->gameObject()->activeSelf());
+  Popup()->OnButtonCloseClick();
 }
 
 TEST_F(OptionBarTest, theAdvertisementOptionCostsATicketAndRecordsNoGold) {
@@ -92,6 +93,8 @@ TEST_F(OptionBarTest, theAdvertisementOptionCostsATicketAndRecordsNoGold) {
   EXPECT_TRUE(Option("Bed", "Bed_Navy")->Selected());
 
   // With a ticket: bought, and the navy bed's gold comes back.
+  Popup()->OnButtonCloseClick();
+  RunFor(0.7);
   manager->SetTicket(1);
   Choose(ButtonHolding("Bed_Rose"));
   EXPECT_EQ(manager->Ticket(), 0);

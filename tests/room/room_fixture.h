@@ -28,6 +28,10 @@
 #include "screens/claim_coin.h"
 #include "screens/hint_notice.h"
 #include "screens/ui_controller.h"
+#include "screens/story_bottom_bar_controller.h"
+#include "screens/ui_in_game.h"
+#include "screens/ui_select_room.h"
+#include "screens/ui_start.h"
 #include "screens/ui_ticket_popup.h"
 #include "screens/ui_slider.h"
 #include "tests/support/engine_fixture.h"
@@ -67,10 +71,21 @@ class RoomTest : public TestSupport::EngineTest {
     return manager;
   }
 
-  // The room of the design list (-1: the tutorial room), created and fitted, before tap to play.
+  // The room of the design list (-1: the tutorial room), created and fitted, before tap to play:
+  // as a bought room offer enters it, the screens in front of the room go and the HUD shows.
   Scripts::Room* EnterRoom(int index) {
     Scripts::Level* level = index < 0 ? &manager->firstLevel : &manager->levels[static_cast<size_t>(index)];
-    if (index >= 0 || !manager->currentLevelObject) manager->LoadLevel(level);
+    if (index >= 0) {
+      // The first screen of the level settles (at levels 1 and 2 the clouds bring the room offers
+      // and their story chat), then it goes as a purchase takes it away.
+      auto* hub = Scripts::UI::UIController::instance();
+      RunUntil([this] { return manager->EventSystem()->enabled(); }, 5);
+      RunFor(1.5);
+      if (auto* home = hub->UIStart()) home->DisplayPanelHome(false);
+      if (auto* offers = hub->UISelectRoom()) offers->HideAll();
+      manager->LoadLevel(level);
+      hub->OnTapToPlayButtonClick();
+    }
     RunUntil([this] { return !manager->loading(); }, 5);
     // The loading bar runs to its end before it goes.
     RunFor(0.6);
@@ -79,10 +94,23 @@ class RoomTest : public TestSupport::EngineTest {
     return room;
   }
 
-  // What the HUD's tap to play does for the room: the idle timer starts, room input is allowed.
+  // The HUD's tap to play, tapped once it shows; room input is allowed when the picture has gone.
   void StartPlay() {
-    if (auto* trash = Scripts::Trash::TrashManager::registered()) trash->lastTimeTrashPack = Time::time();
-    manager->readyToPlay = true;
+    auto* hud = Scripts::UI::UIController::instance()->UIInGame();
+    ASSERT_NE(hud, nullptr) << "no HUD";
+    GameObject* button = hud->btnTapToPlay.get();
+    ASSERT_NE(button, nullptr);
+    // In the tutorial room the story chat comes first: the player skips it.
+    auto* story = Scripts::UI::StoryBottomBarController::registered();
+    ASSERT_TRUE(RunUntil([button, story, this] {
+      if (story && story->btnSkipAll && story->btnSkipAll->activeInHierarchy() && !button->activeInHierarchy() &&
+          manager->EventSystem()->enabled())
+        Tap(story->btnSkipAll.get());
+      return button->activeInHierarchy() && button->transform()->localScale().x > 0.99f;
+    }, 8)) << "no tap to play";
+    Tap(button);
+    ASSERT_TRUE(RunUntil([this] { return manager->readyToPlay; }, 5)) << LogDump();
+    RunFor(0.3);
   }
 
   // The progress bar lives on the HUD; a scene without one gets a bare bar under the hub.
