@@ -832,7 +832,7 @@ def room_template(room):
     slots = [surface_slot(room, "Floor", room["floor"], room["floor_target"], room["old_floor"],
                           (floor, (W * 0.22, 0.12, -D * 0.22), (0, 0.02, 0))),
              surface_slot(room, "Walls", room["wall"], room["wall_target"], room["old_wall"],
-                          (walls, (-W * 0.2, WALL_H * 0.72, D / 2 - 0.02), (-W * 0.2, WALL_H * 0.5, D / 2)))]
+                          (walls, (-W / 2 + 0.03, WALL_H * 0.7, -D * 0.18), (-W / 2, WALL_H * 0.5, -D * 0.18)))]
     slots_by_name = {s["name"]: s for s in room["slots"]}
     for spec in room["slots"]:
         slots.append(furniture_slot(room, spec, slots_by_name))
@@ -1009,11 +1009,17 @@ def option_bar():
 
     def choice(name, x, kind):
         base = "OptionBar/" + name
+        # The price stands beside the coin; the other states show their own icon in its place.
         icons = [
-            ui("Coin", rect((0.5, 0.5), (0.5, 0.5), (-70, 0), (56, 56)), [{"type": "Engine.Image", "sprite": S + "Coin"}]),
+            ui("Coin", rect((0, 0), (1, 1), (0, 0), (0, 0)), children=[
+                ui("CoinIcon", rect((0.5, 0.5), (0.5, 0.5), (-70, 0), (56, 56)),
+                   [{"type": "Engine.Image", "sprite": S + "Coin", "raycastTarget": False}]),
+                ui("Price", rect((0.5, 0.5), (0.5, 0.5), (28, 0), (150, 84)), [
+                    {"type": "Engine.Text", "text": "0", "fontSize": 44, "alignment": 4, "color": "#FFFFFF",
+                     "raycastTarget": False}])]),
             ui("Check", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (60, 60)), [{"type": "Engine.Image", "sprite": S + "Check"}],
                active=False),
-            ui("Ad", rect((0.5, 0.5), (0.5, 0.5), (-70, 0), (66, 44)), [{"type": "Engine.Image", "sprite": S + "Ticket"}],
+            ui("Ad", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (66, 44)), [{"type": "Engine.Image", "sprite": S + "Ticket"}],
                active=False),
             ui("Free", rect((0, 0), (1, 1), (0, 0), (0, 0)), [
                 {"type": "Engine.Text", "text": "Select", "fontSize": 40, "alignment": 4, "color": "#FFFFFF"}],
@@ -1023,7 +1029,7 @@ def option_bar():
             {"type": "Engine.Image", "sprite": S + "Card", "imageType": 1},
             {"type": "_Scripts.Utils.MyButton", "times": 0.25},
             {"type": "_Scripts.UI.ButtonSelected", "bType": kind, "button": base, "buttonSelect": base + "/Select",
-             "price": base + "/Price", "selectedSprite": S + "CardSelected", "unSelectedSprite": S + "Card",
+             "price": base + "/Select/Coin/Price", "selectedSprite": S + "CardSelected", "unSelectedSprite": S + "Card",
              "adsSprite": S + "PlateAds", "normalSprite": S + "Plate"},
         ], children=[
             ui("Frame", rect((0.5, 1), (0.5, 1), (0, -120), (240, 200)), [
@@ -1033,9 +1039,6 @@ def option_bar():
             ui("Select", rect((0.5, 0), (0.5, 0), (0, 50), (250, 84)), [
                 {"type": "Engine.Image", "sprite": S + "Plate", "imageType": 1},
                 {"type": "_Scripts.Utils.MyButton", "times": 0.25}], children=icons),
-            ui("Price", rect((0.5, 0), (0.5, 0), (28, 50), (150, 84)), [
-                {"type": "Engine.Text", "text": "0", "fontSize": 44, "alignment": 4, "color": "#FFFFFF",
-                 "raycastTarget": False}]),
         ])
 
     return ui("OptionBar", rect((0, 0), (1, 0), (0, 0), (0, 520), (0.5, 0)), components=[
