@@ -6,6 +6,7 @@
 #include "platform/render/light.h"
 #include "room/camera_controller.h"
 #include "room/camera_movement.h"
+#include "room/canvas_world_space_resize.h"
 #include "room/light_controller.h"
 #include "room/trash_stuff.h"
 #include "tests/room/room_fixture.h"
@@ -204,6 +205,58 @@ TEST_F(CameraTest, theControllerBroadcastsAndCallsBackOnceAndTheLightsFollow) {
   EXPECT_FALSE(lights->lights[0]->enabled());
   lights->EnableLight(true);
   EXPECT_TRUE(lights->lights[0]->enabled());
+}
+
+}  // namespace
+
+namespace {
+using namespace RoomTestSupport;
+
+class TutorialCameraTest : public RoomTest {};
+
+TEST_F(TutorialCameraTest, theTutorialRoomAddsItsOwnCameraOnlyWhileItIsPlayed) {
+  LoadGame(0);
+  EnterRoom(-1);
+  auto* controller = Scripts::CameraController::registered();
+  ASSERT_TRUE(controller->tutCam);
+  EXPECT_EQ(controller->listCamera.size(), 3u);
+  EXPECT_EQ(controller->tutCam->gameObject()->tag(), "tutorial_camera");
+  EXPECT_FLOAT_EQ(controller->tutCam->mainCamera->orthographicSize, 1.7f);
+  EXPECT_NEAR(glm::length(controller->tutCam->defaultCameraPosition - controller->listCamera[0]->defaultCameraPosition), 0,
+              1e-3f)
+      << "it stands where the scene's cameras stand";
+  manager->LoadLevel(&manager->levels[0]);
+  ASSERT_TRUE(RunUntil([this] { return !manager->loading(); }, 5));
+  EXPECT_FALSE(controller->tutCam);
+  EXPECT_EQ(controller->listCamera.size(), 2u) << "gone with its room";
+}
+
+class CanvasResizeTest : public TestSupport::EngineTest {};
+
+TEST_F(CanvasResizeTest, aWorldCanvasSpansItsCameraViewHeight) {
+  struct Case {
+    int w, h;
+    Vector2 size;
+  } cases[] = {{540, 960, {1080, 1920}}, {600, 1300, {1080, 1080 * 1300.0f / 600}}, {1200, 1000, {1920 * 1.2f, 1920}}};
+  for (const auto& c : cases) {
+    Screen::SetSize(c.w, c.h);
+    GameObject* camObj = GameObject::Create("Cam");
+    Camera* cam = camObj->AddComponent<Camera>();
+    cam->orthographic = true;
+    cam->orthographicSize = 1.7f;
+    GameObject* canvas = GameObject::Create("WorldCanvas", true);
+    auto* fit = canvas->AddComponent<Scripts::CanvasWorldSpaceResize>();
+    fit->worldCamera.Reset(cam);
+    fit->Resize();
+    RectTransform* rt = canvas->rectTransform();
+    EXPECT_NEAR(rt->sizeDelta().x, c.size.x, 0.05f) << c.w << "x" << c.h;
+    EXPECT_NEAR(rt->sizeDelta().y, c.size.y, 0.05f) << c.w << "x" << c.h;
+    EXPECT_NEAR(rt->sizeDelta().y * rt->localScale().y, 2 * 1.7f, 1e-4f) << "its height is the view's";
+    Destroy(camObj);
+    Destroy(canvas);
+    Step();
+  }
+  Screen::SetSize(1080, 1920);
 }
 
 }  // namespace
