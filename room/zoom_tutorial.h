@@ -1,6 +1,6 @@
 #pragma once
-// The two-hand pinch overlay of the first room. Only what the screens call is here so far;
-// room play fills it in.
+// The two-hand pinch overlay of the tutorial room. Only what the room camera and the hub call is
+// here so far; the overlay itself comes with the room tutorials.
 #include "frame/singleton.h"
 
 namespace Scripts::UI {
@@ -11,6 +11,7 @@ class ZoomTutorial : public Singleton<ZoomTutorial> {
   Engine::Ref<Engine::GameObject> guide;
 
   void ShowTutorial() {}
+  bool HintShowing() const { return false; }
   void HideHand() {}
 
  protected:

@@ -4,6 +4,9 @@
 
 namespace Scripts::UI {
 
-class UIEnd : public Engine::Component {};
+class UIEnd : public Engine::Component {
+ public:
+  void DisplayPanelEnd(bool /*enable*/) {}
+};
 
 }  // namespace Scripts::UI

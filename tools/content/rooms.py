@@ -1,72 +1,1060 @@
 #!/usr/bin/env python3
-"""Writes the room templates (Resources/Rooms/*.json) and their materials.
+"""Writes the room templates (Resources/Rooms/*.json) with everything room play needs, their
+materials, meshes, pictures and effects, the box animations (Resources/Anim/Room*.json) and the
+option bar (Resources/Rooms/OptionBar.json).
 
-Every room is a box of a floor and two walls seen from the front corner, rooted in _Scripts.Room.
-Room play adds the interior (trash, old furniture, slots, boxes, decor) to the same templates:
-keep what a room holds in ROOMS below and let the writer functions build the objects.
+A room is a floor and two walls seen from the front corner: the root is turned 45 degrees about
+its up axis and tipped towards the camera, which looks straight along +z. Inside it:
+
+  Room (_Scripts.Room)
+    OldRoom            tagged "old_room": the bounding box the cameras fit to
+    Trash              _Scripts.Trash.TrashManager
+      <Box>            tagged "box_trash", layer Box; child 2 carries the TrashBox and its animator
+      <Box>Stuff       the items that belong in that box (tagged "trash")
+      <Old piece>      tagged "trash_interior": old furniture removed after the packing
+    Furnitures         _Scripts.Decor.NewFurniture
+      Floor, Walls     surface slots (tagged "material"): pin, surface, options
+      <Slot>           furniture slots (tagged "furniture"): pin, old furniture, options
+      <Box>, <Box>Content   furniture delivery boxes (tagged "box") and what they hold
+    Deliveries         a wooden delivery box (some rooms)
+
+Everything a room holds is listed in ROOMS below; the writer functions build the objects.
 """
 import json
+import math
 import os
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "Resources")
+CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 
-# Colours that go together: warm floors, soft walls.
+LAYERS = {"8": "Trash", "9": "Box", "10": "Wall", "11": "Floor", "12": "Obstacle", "13": "Pin", "14": "Tutorial",
+          "22": "Draggable"}
+LAYER = {v: int(k) for k, v in LAYERS.items()}
+
+# Rooms are laid out below in plan units; ROOM_SCALE brings them to the size the cameras frame
+# (a room's floor diagonal about the view's width at the start size), FURNITURE_SCALE makes the
+# pieces chunky enough to tap on a phone.
+ROOM_SCALE = 0.85
+FURNITURE_SCALE = 1.3
+TRASH_SCALE = 1.6
+WALL_H = 0.9
+WALL_T = 0.04
+FLOOR_T = 0.04
+# The room is turned so its back corner points away from the camera, then tipped towards it.
+YAW = 45.0
+PITCH = -32.0
+
+# ---- colours ----------------------------------------------------------------------------------
+# Colours that go together: warm floors, soft walls, furniture in muted tones with one accent.
 MATERIALS = {
     "Floor/Oak": "#C8A27A", "Floor/Walnut": "#8B6548", "Floor/Tile": "#D9D4CC", "Floor/Slate": "#7C8389",
-    "Floor/Birch": "#E3CBA2", "Floor/Cherry": "#A0593E",
+    "Floor/Birch": "#E3CBA2", "Floor/Cherry": "#A0593E", "Floor/Marble": "#ECE9E4", "Floor/Terracotta": "#C47A5A",
+    "Floor/Ash": "#BFB3A1",
     "Wall/Cream": "#F1E6D2", "Wall/Sage": "#B9C7A8", "Wall/Sky": "#B7D3E6", "Wall/Blush": "#EBC3BC",
-    "Wall/Sand": "#E2D1AE", "Wall/Lilac": "#CDBFDF", "Wall/Grey": "#C9C9C4",
+    "Wall/Sand": "#E2D1AE", "Wall/Lilac": "#CDBFDF", "Wall/Grey": "#C9C9C4", "Wall/Mint": "#BFE0D2",
+    "Wall/Peach": "#F2C9A8", "Wall/Dusk": "#9FA8C7",
+    # Furniture.
+    "Furniture/Teal": "#3F8A8C", "Furniture/Mustard": "#D9A33F", "Furniture/Slate": "#5E6B7A",
+    "Furniture/Terracotta": "#C0674A", "Furniture/Olive": "#7D8B4C", "Furniture/Navy": "#34466B",
+    "Furniture/Rose": "#D48A94", "Furniture/Cream": "#EFE4CF", "Furniture/Charcoal": "#3E3E44",
+    "Furniture/Oak": "#B8895A", "Furniture/Walnut": "#6E4A33", "Furniture/White": "#F4F2EE",
+    "Furniture/Brass": "#C9A548", "Furniture/Steel": "#A9AFB5", "Furniture/Leaf": "#5E9E54",
+    "Furniture/Pot": "#B0674A", "Furniture/Linen": "#E6DDCC", "Furniture/Sky": "#8DB7D6",
+    "Furniture/Lilac": "#A996C8", "Furniture/Coral": "#E98A6E", "Furniture/Forest": "#3F6B4E",
+    # Old furniture: tired and dull.
+    "Old/Brown": "#6B5A4A", "Old/Grey": "#7A776F", "Old/Green": "#6E7458", "Old/Beige": "#A89B84",
+    # Boxes.
+    "Room/Cardboard": "#C9A26B", "Room/CardboardDark": "#A9834F", "Room/Tape": "#E8D9A8", "Room/Filling": "#5A4634",
+    "Room/Belt": "#3C6FB0", "Room/Plank": "#B08556", "Room/PlankDark": "#8A6440",
+}
+# Trash items fade while they are held: their materials carry the opacity.
+TRASH_COLOURS = {
+    "Red": "#C8483F", "Blue": "#3F6FC8", "Yellow": "#E3C04A", "Green": "#5DA05A", "White": "#EDEBE6",
+    "Brown": "#7B5A3E", "Grey": "#8E8E8E", "Pink": "#E08FB0",
 }
 
 
-def material(name):
+def mat(name):
     return "Materials/" + name
 
 
-def box(name, position, scale, mat, tag=None, layer=None, children=None, extra=None):
-    obj = {
-        "name": name, "position": list(position), "scale": list(scale),
-        "components": [{"type": "Engine.MeshFilter", "mesh": "box"},
-                       {"type": "Engine.MeshRenderer", "materials": [material(mat)]}] + (extra or []),
-    }
+def trash_mat(colour):
+    return "Materials/Trash/" + colour
+
+
+# ---- rotations --------------------------------------------------------------------------------
+
+def quat_axis(axis, degrees):
+    a = math.radians(degrees) / 2
+    s = math.sin(a)
+    return (math.cos(a), axis[0] * s, axis[1] * s, axis[2] * s)  # w, x, y, z
+
+
+def quat_mul(p, q):
+    pw, px, py, pz = p
+    qw, qx, qy, qz = q
+    return (pw * qw - px * qx - py * qy - pz * qz,
+            pw * qx + px * qw + py * qz - pz * qy,
+            pw * qy - px * qz + py * qw + pz * qx,
+            pw * qz + px * qy - py * qx + pz * qw)
+
+
+def quat_json(q):
+    """Euler degrees of a rotation in the engine's order (about z, then x, then y)."""
+    w, x, y, z = q
+    sin_x = max(-1.0, min(1.0, 2 * (w * x - y * z)))
+    ex = math.degrees(math.asin(sin_x))
+    ey = math.degrees(math.atan2(2 * (x * z + w * y), 1 - 2 * (x * x + y * y)))
+    ez = math.degrees(math.atan2(2 * (x * y + w * z), 1 - 2 * (x * x + z * z)))
+    e = [round(ex, 5), round(ey, 5), round(ez, 5)]
+    back = quat_mul(quat_mul(quat_axis((0, 1, 0), e[1]), quat_axis((1, 0, 0), e[0])), quat_axis((0, 0, 1), e[2]))
+    assert min(sum(abs(a - b) for a, b in zip(back, q)), sum(abs(a + b) for a, b in zip(back, q))) < 1e-4, (q, e)
+    return e
+
+
+ROOM_ROT = quat_mul(quat_axis((1, 0, 0), PITCH), quat_axis((0, 1, 0), YAW))
+# Pins face the camera: the room's turn undone.
+FACE_CAMERA = (ROOM_ROT[0], -ROOM_ROT[1], -ROOM_ROT[2], -ROOM_ROT[3])
+
+
+def plan(at):
+    """A floor point of the plan, in room units."""
+    return (at[0] * ROOM_SCALE, at[1] * ROOM_SCALE)
+
+
+def r3(v):
+    return [round(float(c), 4) for c in v]
+
+
+# ---- objects ----------------------------------------------------------------------------------
+
+def obj(name, position=(0, 0, 0), scale=None, tag=None, layer=None, components=None, children=None, rotation=None,
+        active=True):
+    o = {"name": name, "position": r3(position)}
+    if rotation is not None:
+        o["rotation"] = rotation
+    if scale is not None:
+        o["scale"] = r3(scale)
     if tag:
-        obj["tag"] = tag
+        o["tag"] = tag
     if layer is not None:
-        obj["layer"] = layer
+        o["layer"] = layer
+    if not active:
+        o["active"] = False
+    if components:
+        o["components"] = components
     if children:
-        obj["children"] = children
-    return obj
+        o["children"] = children
+    return o
 
 
-# name, price, display name, special, width, depth, floor, wall
+def mesh(name, position, size, material, shape="box", tag=None, layer=None, children=None, extra=None, rotation=None,
+         active=True):
+    """A coloured shape; `size` is its scale (the built-in shapes are one unit)."""
+    comps = [{"type": "Engine.MeshFilter", "mesh": shape}, {"type": "Engine.MeshRenderer", "materials": [material]}]
+    return obj(name, position, size, tag, layer, comps + (extra or []), children, rotation, active)
+
+
+def box_collider(center, size, enabled=True):
+    c = {"type": "Engine.BoxCollider", "center": r3(center), "size": r3(size)}
+    if not enabled:
+        c["enabled"] = False
+    return c
+
+
+def cylinder(name, position, radius, height, material, **kw):
+    # The built-in cylinder has radius 0.5 and height 2.
+    return mesh(name, position, (radius * 2, height / 2, radius * 2), material, shape="cylinder", **kw)
+
+
+# ---- furniture built from shapes --------------------------------------------------------------
+# Each kind returns (parts, size): parts relative to the object's floor point, size its bounds.
+
+def parts_sofa(main, accent, w=0.5, d=0.22):
+    legs = mat("Furniture/Walnut")
+    p = [mesh("Seat", (0, 0.09, 0.01), (w, 0.08, d - 0.02), main),
+         mesh("Back", (0, 0.17, d / 2 - 0.03), (w, 0.2, 0.06), main),
+         mesh("ArmL", (-w / 2 + 0.03, 0.14, 0), (0.06, 0.12, d), main),
+         mesh("ArmR", (w / 2 - 0.03, 0.14, 0), (0.06, 0.12, d), main),
+         mesh("CushionL", (-w / 4 + 0.02, 0.15, 0.0), (w / 2 - 0.08, 0.04, d - 0.08), accent),
+         mesh("CushionR", (w / 4 - 0.02, 0.15, 0.0), (w / 2 - 0.08, 0.04, d - 0.08), accent)]
+    for i, (x, z) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
+        p.append(mesh("Leg%d" % i, (x * (w / 2 - 0.04), 0.025, z * (d / 2 - 0.03)), (0.03, 0.05, 0.03), legs))
+    return p, (w, 0.27, d)
+
+
+def parts_armchair(main, accent):
+    p, _ = parts_sofa(main, accent, w=0.26, d=0.22)
+    return p, (0.26, 0.27, 0.22)
+
+
+def parts_table(main, accent, w=0.36, d=0.24, h=0.22):
+    p = [mesh("Top", (0, h, 0), (w, 0.025, d), main)]
+    for i, (x, z) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
+        p.append(mesh("Leg%d" % i, (x * (w / 2 - 0.025), h / 2, z * (d / 2 - 0.025)), (0.025, h, 0.025), accent))
+    return p, (w, h + 0.02, d)
+
+
+def parts_coffee_table(main, accent):
+    p, s = parts_table(main, accent, w=0.3, d=0.18, h=0.1)
+    p.append(mesh("Shelf", (0, 0.03, 0), (0.26, 0.015, 0.14), accent))
+    return p, s
+
+
+def parts_nightstand(main, accent):
+    return [mesh("Body", (0, 0.08, 0), (0.14, 0.16, 0.12), main),
+            mesh("Drawer", (0, 0.1, -0.061), (0.11, 0.05, 0.005), accent),
+            mesh("Knob", (0, 0.1, -0.066), (0.015, 0.015, 0.01), mat("Furniture/Brass"))], (0.14, 0.16, 0.12)
+
+
+def parts_lamp(main, accent, base_y=0.0):
+    return [cylinder("Base", (0, base_y + 0.01, 0), 0.03, 0.02, accent),
+            cylinder("Pole", (0, base_y + 0.07, 0), 0.006, 0.1, accent),
+            cylinder("Shade", (0, base_y + 0.14, 0), 0.045, 0.07, main)], (0.09, 0.18, 0.09)
+
+
+def parts_floor_lamp(main, accent):
+    return [cylinder("Base", (0, 0.01, 0), 0.045, 0.02, accent),
+            cylinder("Pole", (0, 0.22, 0), 0.008, 0.42, accent),
+            cylinder("Shade", (0, 0.44, 0), 0.07, 0.1, main)], (0.14, 0.5, 0.14)
+
+
+def parts_bed(main, accent):
+    wood = mat("Furniture/Oak")
+    return [mesh("Frame", (0, 0.05, 0), (0.42, 0.08, 0.6), wood),
+            mesh("Mattress", (0, 0.12, -0.01), (0.4, 0.06, 0.56), mat("Furniture/White")),
+            mesh("Duvet", (0, 0.155, -0.08), (0.41, 0.02, 0.4), main),
+            mesh("Pillow", (0, 0.17, 0.22), (0.3, 0.04, 0.1), accent),
+            mesh("Headboard", (0, 0.2, 0.29), (0.44, 0.32, 0.03), wood)], (0.44, 0.36, 0.6)
+
+
+def parts_bookshelf(main, accent):
+    p = [mesh("Frame", (0, 0.25, 0), (0.34, 0.5, 0.12), main)]
+    for i, y in enumerate([0.1, 0.24, 0.38]):
+        p.append(mesh("Books%d" % i, (-0.02 + 0.02 * i, y + 0.04, -0.01), (0.26, 0.08, 0.09), accent))
+    return p, (0.34, 0.5, 0.12)
+
+
+def parts_plant(main, accent):
+    return [cylinder("Pot", (0, 0.05, 0), 0.05, 0.1, accent),
+            mesh("Leaves", (0, 0.17, 0), (0.16, 0.16, 0.16), main, shape="sphere"),
+            mesh("Top", (0.02, 0.26, 0.01), (0.09, 0.09, 0.09), main, shape="sphere")], (0.16, 0.3, 0.16)
+
+
+def parts_vase(main, accent, base_y=0.0):
+    return [cylinder("Body", (0, base_y + 0.04, 0), 0.025, 0.08, main),
+            mesh("Flowers", (0, base_y + 0.1, 0), (0.06, 0.05, 0.06), accent, shape="sphere")], (0.06, 0.13, 0.06)
+
+
+def parts_rug(main, accent):
+    return [mesh("Rug", (0, 0.004, 0), (0.5, 0.008, 0.34), main),
+            mesh("Border", (0, 0.005, 0), (0.42, 0.008, 0.26), accent)], (0.5, 0.02, 0.34)
+
+
+def parts_tv_stand(main, accent):
+    return [mesh("Stand", (0, 0.07, 0), (0.42, 0.14, 0.12), main),
+            mesh("Screen", (0, 0.27, 0.02), (0.36, 0.22, 0.02), mat("Furniture/Charcoal")),
+            mesh("Frame", (0, 0.27, 0.03), (0.38, 0.24, 0.01), accent)], (0.42, 0.39, 0.12)
+
+
+def parts_fridge(main, accent):
+    return [mesh("Body", (0, 0.3, 0), (0.22, 0.6, 0.2), main),
+            mesh("Split", (0, 0.4, -0.101), (0.21, 0.006, 0.004), accent),
+            mesh("Handle", (0.08, 0.48, -0.105), (0.012, 0.1, 0.01), accent),
+            mesh("Handle2", (0.08, 0.25, -0.105), (0.012, 0.12, 0.01), accent)], (0.22, 0.6, 0.2)
+
+
+def parts_counter(main, accent):
+    return [mesh("Cabinet", (0, 0.12, 0), (0.5, 0.24, 0.18), main),
+            mesh("Top", (0, 0.25, 0), (0.52, 0.025, 0.2), accent),
+            mesh("Doors", (0, 0.12, -0.091), (0.46, 0.2, 0.004), accent)], (0.52, 0.26, 0.2)
+
+
+def parts_stool(main, accent):
+    return [cylinder("Seat", (0, 0.16, 0), 0.05, 0.02, main),
+            cylinder("Leg", (0, 0.08, 0), 0.008, 0.16, accent),
+            cylinder("Foot", (0, 0.005, 0), 0.035, 0.01, accent)], (0.1, 0.17, 0.1)
+
+
+def parts_bathtub(main, accent):
+    return [mesh("Tub", (0, 0.08, 0), (0.5, 0.16, 0.24), main),
+            mesh("Water", (0, 0.155, 0), (0.44, 0.01, 0.18), mat("Furniture/Sky")),
+            mesh("Tap", (0.22, 0.2, 0), (0.02, 0.06, 0.02), accent)], (0.5, 0.2, 0.24)
+
+
+def parts_sink(main, accent):
+    return [mesh("Cabinet", (0, 0.1, 0), (0.24, 0.2, 0.16), main),
+            mesh("Basin", (0, 0.21, 0), (0.2, 0.03, 0.13), mat("Furniture/White")),
+            mesh("Mirror", (0, 0.36, 0.075), (0.16, 0.2, 0.01), accent)], (0.24, 0.46, 0.16)
+
+
+def parts_desk(main, accent):
+    p, _ = parts_table(main, accent, w=0.4, d=0.2, h=0.22)
+    p.append(mesh("Drawers", (0.12, 0.15, 0), (0.12, 0.12, 0.18), main))
+    p.append(mesh("Laptop", (-0.05, 0.24, 0.02), (0.12, 0.01, 0.08), mat("Furniture/Steel")))
+    return p, (0.4, 0.25, 0.2)
+
+
+def parts_chair(main, accent):
+    return [mesh("Seat", (0, 0.12, 0), (0.14, 0.02, 0.14), main),
+            mesh("Back", (0, 0.2, 0.065), (0.14, 0.16, 0.015), main),
+            cylinder("Leg", (0, 0.06, 0), 0.01, 0.12, accent),
+            mesh("Feet", (0, 0.01, 0), (0.14, 0.01, 0.02), accent)], (0.14, 0.28, 0.14)
+
+
+def parts_dresser(main, accent):
+    p = [mesh("Body", (0, 0.13, 0), (0.34, 0.26, 0.14), main)]
+    for i, y in enumerate([0.06, 0.13, 0.2]):
+        p.append(mesh("Drawer%d" % i, (0, y, -0.071), (0.3, 0.05, 0.004), accent))
+    return p, (0.34, 0.26, 0.14)
+
+
+KINDS = {
+    "sofa": parts_sofa, "armchair": parts_armchair, "table": parts_table, "coffee_table": parts_coffee_table,
+    "nightstand": parts_nightstand, "lamp": parts_lamp, "floor_lamp": parts_floor_lamp, "bed": parts_bed,
+    "bookshelf": parts_bookshelf, "plant": parts_plant, "vase": parts_vase, "rug": parts_rug,
+    "tv_stand": parts_tv_stand, "fridge": parts_fridge, "counter": parts_counter, "stool": parts_stool,
+    "bathtub": parts_bathtub, "sink": parts_sink, "desk": parts_desk, "chair": parts_chair,
+    "dresser": parts_dresser,
+}
+# Kinds that stand on another piece: their parts start at that piece's top.
+ON_TOP = {"lamp": 0.16 * FURNITURE_SCALE, "vase": 0.113 * FURNITURE_SCALE}
+
+# Picture shape per kind for the option buttons.
+PICTURE_SHAPE = {"plant": "circle", "vase": "circle", "lamp": "triangle", "floor_lamp": "triangle", "rug": "ring",
+                 "stool": "circle"}
+
+
+def furniture_parts(kind, main, accent, base_y=0.0):
+    """The pieces of a kind in a holder scaled to the room, and the scaled size."""
+    if kind in ("lamp", "vase"):
+        parts, size = KINDS[kind](main, accent, base_y / FURNITURE_SCALE)
+    else:
+        parts, size = KINDS[kind](main, accent)
+    f = FURNITURE_SCALE
+    return [obj("Shape", (0, 0, 0), scale=(f, f, f), children=parts)], tuple(c * f for c in size)
+
+
+# ---- pins -------------------------------------------------------------------------------------
+
+PIN_ICONS = ["Brush", "Done", "Trash", "Skotch", "Lock"]
+
+
+def pin(path, name, position, slot_path=None, fx_path=None):
+    """A pin facing the camera: a disc with one icon per PinType, in value order."""
+    icons = []
+    for i, icon in enumerate(PIN_ICONS):
+        icons.append(obj(icon, (0, 0, 0), layer=LAYER["Pin"], active=(i == 0), components=[
+            {"type": "Engine.SpriteRenderer", "sprite": "Rooms/Icons/" + icon, "sortingOrder": 1}], children=[
+            obj("Glyph", (0, 0, -0.001), layer=LAYER["Pin"], components=[
+                {"type": "Engine.SpriteRenderer", "sprite": "Rooms/Icons/%sGlyph" % icon, "sortingOrder": 2}])]))
+    comp = {"type": "_Scripts.Pin", "circle": path + "/Circle"}
+    if slot_path:
+        comp["objectType"] = slot_path
+    if fx_path:
+        comp["fxMagic"] = fx_path
+    return obj(name, position, tag="pin", layer=LAYER["Pin"], rotation=quat_json(FACE_CAMERA), components=[
+        box_collider((0, 0, 0), (0.16, 0.16, 0.02)),
+        {"type": "Engine.EventTrigger", "triggers": [
+            {"eventID": "PointerClick", "callback": [{"target": path, "component": "_Scripts.Pin", "method": "OnClick"}]}]},
+        comp,
+    ], children=[obj("Circle", (0, 0, 0), layer=LAYER["Pin"], children=icons)])
+
+
+def sparkle(name, position):
+    return obj(name, position, components=[{
+        "type": "Engine.ParticleSystem", "playOnAwake": False, "duration": 0.4, "startLifetime": 0.6,
+        "startSpeed": 0.5, "startSize": 0.03, "burstCount": 24, "shapeRadius": 0.12, "gravityModifier": 0.05,
+        "startColor": "#FFF3A8", "endColor": "#FFFFFF00"}])
+
+
+# ---- pictures (sprite descriptors) ------------------------------------------------------------
+
+def picture(path, shape, colour, accent):
+    desc = {"shape": shape, "size": [180, 180], "color": MATERIALS.get(colour, "#CCCCCC"),
+            "outlineColor": MATERIALS.get(accent, "#555555"), "outlineWidth": 8}
+    if shape == "roundedRect":
+        desc["radius"] = 30
+    if shape == "ring":
+        desc["thickness"] = 40
+    write_sprite(path, desc)
+    return path
+
+
+def write_sprite(path, desc):
+    write(path + ".json", desc)
+
+
+# ---- rooms ------------------------------------------------------------------------------------
+# Positions are on the floor (x, z) in the room's own units; the back wall stands at z = +depth/2
+# and the side wall at x = -width/2. Option names are the names the targets match by.
+
+def uv(u, v):
+    """A floor point by where it shows: u to the right on the screen, v towards the camera."""
+    return (round((u + v) / 2, 4), round((u - v) / 2, 4))
+
+
 ROOMS = [
-    ("Tutorial", 0, "First Home", False, 5.0, 5.0, "Floor/Oak", "Wall/Cream"),
-    ("Room1", 300, "Cozy Bedroom", False, 6.0, 5.0, "Floor/Walnut", "Wall/Sage"),
-    ("Room2", 450, "Sunny Kitchen", False, 6.0, 6.0, "Floor/Tile", "Wall/Sky"),
-    ("Room3", 600, "Reading Nook", True, 5.0, 4.5, "Floor/Birch", "Wall/Blush"),
-    ("Room4", 750, "Living Room", False, 7.0, 6.0, "Floor/Cherry", "Wall/Sand"),
-    ("Room5", 900, "Bathroom", False, 4.5, 4.5, "Floor/Slate", "Wall/Lilac"),
-    ("Room6", 1050, "Studio", True, 6.5, 5.5, "Floor/Oak", "Wall/Grey"),
+    {
+        "name": "Tutorial", "price": 0, "title": "First Home", "special": False, "width": 1.4, "depth": 1.4,
+        "floor": ["Floor/Oak", "Floor/Birch", "Floor/Walnut"], "wall": ["Wall/Cream", "Wall/Sage", "Wall/Sky"],
+        "floor_target": 1, "wall_target": 1, "old_floor": "Floor/Slate", "old_wall": "Wall/Grey",
+        "trash": [
+            {"name": "Box", "at": uv(-0.3, 0.35), "items": [("Book", "book", "Red", uv(0.3, 0.8)),
+                                                             ("Can", "can", "Grey", uv(-0.45, 0.7)),
+                                                             ("Paper", "paper", "White", uv(0.1, 1.05))]},
+        ],
+        "old_pieces": [{"name": "OldChair", "kind": "chair", "at": uv(1.0, -0.2), "colour": "Old/Brown"}],
+        "slots": [
+            {"name": "Sofa", "kind": "sofa", "at": uv(0.4, -0.75), "old": "Old/Grey",
+             "options": [("Sofa_Teal", "Furniture/Teal", "Furniture/Cream"),
+                         ("Sofa_Mustard", "Furniture/Mustard", "Furniture/Linen"),
+                         ("Sofa_Slate", "Furniture/Slate", "Furniture/Sky")], "target": 0},
+        ],
+        "boxes": [{"name": "PlantBox", "at": uv(0.35, 0.25), "kind": "plant", "content": "Plant",
+                   "colours": ("Furniture/Leaf", "Furniture/Pot"), "place": uv(-1.1, -0.1)}],
+    },
+    {
+        "name": "Room1", "price": 300, "title": "Cozy Bedroom", "special": False, "width": 1.6, "depth": 1.4,
+        "floor": ["Floor/Walnut", "Floor/Oak", "Floor/Ash"], "wall": ["Wall/Sage", "Wall/Blush", "Wall/Lilac"],
+        "floor_target": 0, "wall_target": 1, "old_floor": "Floor/Slate", "old_wall": "Wall/Grey",
+        "trash": [
+            {"name": "BoxA", "at": uv(0.55, 0.45), "items": [("Shoe", "shoe", "Brown", uv(0.6, 0.9))]},
+            {"name": "BoxB", "at": uv(-0.45, 0.4), "items": [("Book", "book", "Blue", uv(-0.8, 0.2)),
+                                                              ("Bottle", "bottle", "Green", uv(-0.1, 0.95)),
+                                                              ("Paper", "paper", "White", uv(0.15, 0.2))]},
+        ],
+        "old_pieces": [{"name": "OldDresser", "kind": "dresser", "at": (0.5, 0.55), "colour": "Old/Beige"}],
+        "slots": [
+            {"name": "Bed", "kind": "bed", "at": (-0.4, 0.3), "old": "Old/Brown",
+             "options": [("Bed_Navy", "Furniture/Navy", "Furniture/Cream"),
+                         ("Bed_Rose", "Furniture/Rose", "Furniture/White"),
+                         ("Bed_Olive", "Furniture/Olive", "Furniture/Linen")], "target": 1},
+            {"name": "Nightstand", "kind": "nightstand", "at": (0.05, 0.58), "depends": ["Lamp"],
+             "options": [("Nightstand_Oak", "Furniture/Oak", "Furniture/Walnut"),
+                         ("Nightstand_White", "Furniture/White", "Furniture/Oak"),
+                         ("Nightstand_Walnut", "Furniture/Walnut", "Furniture/Brass")], "target": 0},
+            {"name": "Lamp", "kind": "lamp", "at": (0.05, 0.58), "on": "Nightstand",
+             "options": [("Lamp_Cream", "Furniture/Cream", "Furniture/Brass"),
+                         ("Lamp_Coral", "Furniture/Coral", "Furniture/Steel"),
+                         ("Lamp_Sky", "Furniture/Sky", "Furniture/White")], "target": 0},
+        ],
+        "boxes": [{"name": "RugBox", "at": uv(0.1, 0.55), "kind": "rug", "content": "Rug",
+                   "colours": ("Furniture/Rose", "Furniture/Cream"), "place": (0.05, -0.05)}],
+    },
+    {
+        "name": "Room2", "price": 450, "title": "Sunny Kitchen", "special": False, "width": 1.6, "depth": 1.6,
+        "floor": ["Floor/Tile", "Floor/Terracotta", "Floor/Marble"], "wall": ["Wall/Sky", "Wall/Mint", "Wall/Peach"],
+        "floor_target": 1, "wall_target": 0, "old_floor": "Floor/Slate", "old_wall": "Wall/Grey",
+        "trash": [
+            {"name": "BoxA", "at": uv(0.6, 0.5), "items": [("Can", "can", "Red", uv(0.85, 0.7)),
+                                                            ("CanB", "can", "Yellow", uv(0.2, 0.95))]},
+            {"name": "BoxB", "at": uv(-0.4, 0.55), "items": [("Bottle", "bottle", "Green", uv(-0.85, 0.45)),
+                                                              ("Paper", "paper", "White", uv(-0.05, 1.1))]},
+        ],
+        "old_pieces": [{"name": "OldStool", "kind": "stool", "at": (-0.55, -0.25), "colour": "Old/Grey"},
+                       {"name": "OldCabinet", "kind": "dresser", "at": (0.45, 0.6), "colour": "Old/Green"}],
+        "slots": [
+            {"name": "Counter", "kind": "counter", "at": (-0.3, 0.62), "old": "Old/Beige",
+             "options": [("Counter_White", "Furniture/White", "Furniture/Oak"),
+                         ("Counter_Sage", "Furniture/Olive", "Furniture/Cream"),
+                         ("Counter_Navy", "Furniture/Navy", "Furniture/Steel")], "target": 0},
+            {"name": "Fridge", "kind": "fridge", "at": (-0.62, 0.1),
+             "options": [("Fridge_Steel", "Furniture/Steel", "Furniture/Charcoal"),
+                         ("Fridge_Mint", "Furniture/Sky", "Furniture/Steel"),
+                         ("Fridge_Cream", "Furniture/Cream", "Furniture/Brass")], "target": 1},
+            {"name": "Table", "kind": "table", "at": (0.15, 0.15),
+             "options": [("Table_Oak", "Furniture/Oak", "Furniture/Walnut"),
+                         ("Table_White", "Furniture/White", "Furniture/Oak"),
+                         ("Table_Walnut", "Furniture/Walnut", "Furniture/Charcoal")], "target": 0},
+        ],
+        "boxes": [],
+    },
+    {
+        "name": "Room3", "price": 600, "title": "Reading Nook", "special": True, "width": 1.4, "depth": 1.3,
+        "floor": ["Floor/Birch", "Floor/Cherry", "Floor/Oak"], "wall": ["Wall/Blush", "Wall/Dusk", "Wall/Cream"],
+        "floor_target": 1, "wall_target": 1, "old_floor": "Floor/Slate", "old_wall": "Wall/Grey",
+        "trash": [
+            {"name": "Box", "at": uv(0.2, 0.45), "items": [("Book", "book", "Red", uv(-0.55, 0.5)),
+                                                            ("BookB", "book", "Blue", uv(0.75, 0.35)),
+                                                            ("Paper", "paper", "White", uv(0.3, 1.0)),
+                                                            ("Cup", "can", "Pink", uv(-0.15, 0.95))]},
+        ],
+        "old_pieces": [],
+        "slots": [
+            {"name": "Armchair", "kind": "armchair", "at": (-0.35, 0.25), "old": "Old/Green",
+             "options": [("Armchair_Mustard", "Furniture/Mustard", "Furniture/Cream"),
+                         ("Armchair_Forest", "Furniture/Forest", "Furniture/Linen"),
+                         ("Armchair_Lilac", "Furniture/Lilac", "Furniture/White")], "target": 1},
+            {"name": "Bookshelf", "kind": "bookshelf", "at": (0.2, 0.52),
+             "options": [("Bookshelf_Oak", "Furniture/Oak", "Furniture/Terracotta"),
+                         ("Bookshelf_White", "Furniture/White", "Furniture/Navy"),
+                         ("Bookshelf_Walnut", "Furniture/Walnut", "Furniture/Mustard")], "target": 2},
+            {"name": "FloorLamp", "kind": "floor_lamp", "at": (-0.55, 0.5),
+             "options": [("FloorLamp_Cream", "Furniture/Cream", "Furniture/Brass"),
+                         ("FloorLamp_Coral", "Furniture/Coral", "Furniture/Charcoal"),
+                         ("FloorLamp_Sky", "Furniture/Sky", "Furniture/Steel")], "target": 0},
+        ],
+        "boxes": [{"name": "TableBox", "at": uv(0.1, 0.3), "kind": "coffee_table", "content": "SideTable",
+                   "colours": ("Furniture/Walnut", "Furniture/Oak"), "place": uv(-0.6, -0.1)}],
+    },
+    {
+        "name": "Room4", "price": 750, "title": "Living Room", "special": False, "width": 1.8, "depth": 1.6,
+        "floor": ["Floor/Cherry", "Floor/Ash", "Floor/Walnut"], "wall": ["Wall/Sand", "Wall/Sage", "Wall/Sky"],
+        "floor_target": 0, "wall_target": 0, "old_floor": "Floor/Slate", "old_wall": "Wall/Grey",
+        "trash": [
+            {"name": "BoxA", "at": uv(0.7, 0.5), "items": [("Can", "can", "Red", uv(1.0, 0.7)),
+                                                            ("Bottle", "bottle", "Green", uv(0.3, 1.0))]},
+            {"name": "BoxB", "at": uv(-0.35, 0.6), "items": [("Book", "book", "Yellow", uv(-0.75, 0.35)),
+                                                              ("Paper", "paper", "White", uv(0.2, 0.3)),
+                                                              ("Shoe", "shoe", "Brown", uv(-0.1, 1.15))]},
+        ],
+        "old_pieces": [{"name": "OldLamp", "kind": "floor_lamp", "at": (0.65, 0.6), "colour": "Old/Brown"},
+                       {"name": "OldShelf", "kind": "bookshelf", "at": (-0.55, -0.55), "colour": "Old/Beige"}],
+        "slots": [
+            {"name": "Sofa", "kind": "sofa", "at": (-0.25, 0.6), "old": "Old/Brown",
+             "options": [("Sofa_Terracotta", "Furniture/Terracotta", "Furniture/Cream"),
+                         ("Sofa_Navy", "Furniture/Navy", "Furniture/Mustard"),
+                         ("Sofa_Charcoal", "Furniture/Charcoal", "Furniture/Coral")], "target": 1},
+            {"name": "CoffeeTable", "kind": "coffee_table", "at": (-0.25, 0.15), "depends": ["Vase"],
+             "options": [("CoffeeTable_Oak", "Furniture/Oak", "Furniture/Walnut"),
+                         ("CoffeeTable_White", "Furniture/White", "Furniture/Steel"),
+                         ("CoffeeTable_Walnut", "Furniture/Walnut", "Furniture/Brass")], "target": 0},
+            {"name": "Vase", "kind": "vase", "at": (-0.25, 0.15), "on": "CoffeeTable",
+             "options": [("Vase_Coral", "Furniture/Coral", "Furniture/Leaf"),
+                         ("Vase_Sky", "Furniture/Sky", "Furniture/Mustard"),
+                         ("Vase_Cream", "Furniture/Cream", "Furniture/Rose")], "target": 1},
+            {"name": "TvStand", "kind": "tv_stand", "at": (-0.78, 0.05), "turn": True,
+             "options": [("TvStand_Walnut", "Furniture/Walnut", "Furniture/Charcoal"),
+                         ("TvStand_White", "Furniture/White", "Furniture/Steel"),
+                         ("TvStand_Oak", "Furniture/Oak", "Furniture/Charcoal")], "target": 0},
+        ],
+        "boxes": [{"name": "PlantBox", "at": uv(0.5, 0.2), "kind": "plant", "content": "Plant",
+                   "colours": ("Furniture/Leaf", "Furniture/Pot"), "place": (0.7, 0.62)},
+                  {"name": "ChairBox", "at": uv(0.1, 0.45), "kind": "armchair", "content": "Armchair",
+                   "colours": ("Furniture/Mustard", "Furniture/Cream"), "place": (0.35, 0.2)}],
+    },
+    {
+        "name": "Room5", "price": 900, "title": "Bathroom", "special": False, "width": 1.3, "depth": 1.3,
+        "floor": ["Floor/Slate", "Floor/Marble", "Floor/Tile"], "wall": ["Wall/Lilac", "Wall/Mint", "Wall/Sky"],
+        "floor_target": 1, "wall_target": 1, "old_floor": "Floor/Walnut", "old_wall": "Wall/Sand",
+        "trash": [
+            {"name": "Box", "at": uv(0.3, 0.45), "items": [("Bottle", "bottle", "Pink", uv(-0.2, 0.75))]},
+        ],
+        "old_pieces": [{"name": "OldCabinet", "kind": "nightstand", "at": (0.45, 0.5), "colour": "Old/Grey"}],
+        "slots": [
+            {"name": "Bathtub", "kind": "bathtub", "at": (-0.25, 0.45), "old": "Old/Beige",
+             "options": [("Bathtub_White", "Furniture/White", "Furniture/Steel"),
+                         ("Bathtub_Sky", "Furniture/Sky", "Furniture/Brass"),
+                         ("Bathtub_Rose", "Furniture/Rose", "Furniture/Steel")], "target": 0},
+            {"name": "Sink", "kind": "sink", "at": (-0.5, -0.15), "turn": True,
+             "options": [("Sink_Oak", "Furniture/Oak", "Furniture/Steel"),
+                         ("Sink_Navy", "Furniture/Navy", "Furniture/Brass"),
+                         ("Sink_White", "Furniture/White", "Furniture/Sky")], "target": 1},
+        ],
+        "boxes": [{"name": "PlantBox", "at": uv(0.1, 0.2), "kind": "plant", "content": "Plant",
+                   "colours": ("Furniture/Leaf", "Furniture/White"), "place": (0.45, 0.45)}],
+    },
+    {
+        "name": "Room6", "price": 1050, "title": "Studio", "special": True, "width": 1.7, "depth": 1.5,
+        "floor": ["Floor/Oak", "Floor/Tile", "Floor/Cherry"], "wall": ["Wall/Grey", "Wall/Peach", "Wall/Dusk"],
+        "floor_target": 0, "wall_target": 1, "old_floor": "Floor/Slate", "old_wall": "Wall/Sand",
+        "trash": [
+            {"name": "BoxA", "at": uv(0.7, 0.45), "items": [("Can", "can", "Blue", uv(0.85, 0.8)),
+                                                             ("Paper", "paper", "White", uv(0.3, 1.0))]},
+            {"name": "BoxB", "at": uv(-0.4, 0.6), "items": [("Book", "book", "Green", uv(-0.8, 0.35)),
+                                                             ("Shoe", "shoe", "Grey", uv(0.15, 0.35))]},
+        ],
+        "old_pieces": [{"name": "OldTable", "kind": "table", "at": (0.5, 0.45), "colour": "Old/Brown"}],
+        "slots": [
+            {"name": "Bed", "kind": "bed", "at": (-0.5, 0.35), "old": "Old/Grey",
+             "options": [("Bed_Sky", "Furniture/Sky", "Furniture/White"),
+                         ("Bed_Coral", "Furniture/Coral", "Furniture/Cream"),
+                         ("Bed_Forest", "Furniture/Forest", "Furniture/Linen")], "target": 0},
+            {"name": "Desk", "kind": "desk", "at": (0.1, 0.62),
+             "options": [("Desk_Oak", "Furniture/Oak", "Furniture/Charcoal"),
+                         ("Desk_White", "Furniture/White", "Furniture/Oak"),
+                         ("Desk_Walnut", "Furniture/Walnut", "Furniture/Steel")], "target": 1},
+            {"name": "Chair", "kind": "chair", "at": (0.1, 0.35),
+             "options": [("Chair_Mustard", "Furniture/Mustard", "Furniture/Charcoal"),
+                         ("Chair_Teal", "Furniture/Teal", "Furniture/Steel"),
+                         ("Chair_Rose", "Furniture/Rose", "Furniture/Oak")], "target": 0},
+        ],
+        "boxes": [{"name": "LampBox", "at": uv(0.45, 0.25), "kind": "floor_lamp", "content": "FloorLamp",
+                   "colours": ("Furniture/Cream", "Furniture/Brass"), "place": (0.72, -0.55)}],
+        "wooden": {"name": "Crate", "at": uv(-1.0, -0.1), "kind": "plant", "content": "Plant",
+                   "colours": ("Furniture/Leaf", "Furniture/Pot"), "place": (0.72, 0.6)},
+    },
 ]
 
 
-def shell(width, depth, floor, wall):
-    """Floor and the two back walls, centred on the origin."""
-    h = 3.0
-    return [
-        box("Floor", (0, -0.05, 0), (width, 0.1, depth), floor, tag="Floor"),
-        box("BackWall", (0, h / 2, depth / 2 + 0.05), (width, h, 0.1), wall, tag="Wall"),
-        box("LeftWall", (-width / 2 - 0.05, h / 2, 0), (0.1, h, depth), wall, tag="Wall"),
+# ---- trash ------------------------------------------------------------------------------------
+
+TRASH_SHAPES = {
+    "book": ("box", (0.09, 0.025, 0.07)),
+    "can": ("cylinder", (0.04, 0.035, 0.04)),
+    "bottle": ("cylinder", (0.035, 0.06, 0.035)),
+    "paper": ("sphere", (0.06, 0.06, 0.06)),
+    "shoe": ("box", (0.1, 0.04, 0.045)),
+}
+
+
+def trash_item(name, kind, colour, at):
+    shape, size = TRASH_SHAPES[kind]
+    size = tuple(c * TRASH_SCALE for c in size)
+    at = plan(at)
+    height = size[1] * (2 if shape == "cylinder" else 1)
+    # The built-in shapes are one unit (the cylinder two high): the collider covers the shape.
+    col_size = (1, 2, 1) if shape == "cylinder" else (1, 1, 1)
+    return mesh(name, (at[0], height / 2, at[1]), size, trash_mat(colour), shape=shape, tag="trash",
+                extra=[box_collider((0, 0, 0), col_size), {"type": "_Scripts.TrashStuff"}])
+
+
+def trash_box(room, spec):
+    """A box object (tagged box_trash, layer Box) with the TrashBox on its child 2, and the
+    container of the items that belong in it."""
+    base = room["name"] + "/Trash/" + spec["name"]
+    w, h, d = 0.28, 0.19, 0.24
+    x, z = plan(spec["at"])
+    card = mat("Room/Cardboard")
+    flap_w = w / 2
+    lid = obj("Lid", (0, 0, 0), components=[
+        {"type": "Engine.Animator", "controller": "Anim/RoomTrashBox"},
+        {"type": "_Scripts.Trash.TrashBox", "btn": base + "/Pin", "insider": base + "/Fill/Insider",
+         "boxContent": room["name"] + "/Trash/" + spec["name"] + "Stuff", "dir": [1.6, 0, -1.6]},
+    ], children=[
+        obj("HingeL", (-w / 2, h, 0), rotation=[0, 0, 120], children=[
+            mesh("Flap", (flap_w / 2, 0.004, 0), (flap_w, 0.008, d), mat("Room/CardboardDark"))]),
+        obj("HingeR", (w / 2, h, 0), rotation=[0, 0, -120], children=[
+            mesh("Flap", (-flap_w / 2, 0.004, 0), (flap_w, 0.008, d), mat("Room/CardboardDark"))]),
+        mesh("Tape", (0, h + 0.01, 0), (0.04, 0.006, d + 0.01), mat("Room/Tape"), active=False),
+    ])
+    box = obj(spec["name"], (x, 0, z), tag="box_trash", layer=LAYER["Box"],
+              components=[box_collider((0, h / 2, 0), (w, h, d))], children=[
+        obj("Body", (0, 0, 0), children=[
+            mesh("Bottom", (0, 0.005, 0), (w, 0.01, d), card),
+            mesh("Front", (0, h / 2, -d / 2), (w, h, 0.01), card),
+            mesh("Back", (0, h / 2, d / 2), (w, h, 0.01), card),
+            mesh("Left", (-w / 2, h / 2, 0), (0.01, h, d), card),
+            mesh("Right", (w / 2, h / 2, 0), (0.01, h, d), card),
+        ]),
+        # The filling rises in its own units: from 0.2 to 1.9 within the box's height.
+        obj("Fill", (0, 0, 0), scale=(1, h / 2, 1), children=[
+            mesh("Insider", (0, 0.2, 0), (w - 0.02, 0.2, d - 0.02), mat("Room/Filling"))]),
+        lid,
+        pin(base + "/Pin", "Pin", (0, h + 0.17, 0)),
+    ])
+    stuff = obj(spec["name"] + "Stuff", (0, 0, 0), children=[trash_item(*it) for it in spec["items"]])
+    return box, stuff
+
+
+def old_piece(room, spec):
+    base = room["name"] + "/Trash/" + spec["name"]
+    parts, size = furniture_parts(spec["kind"], mat(spec["colour"]), mat("Old/Grey"))
+    x, z = plan(spec["at"])
+    return obj(spec["name"], (x, 0, z), tag="trash_interior", components=[
+        {"type": "_Scripts.Trash.InteriorRemove", "btn": base + "/Pin", "fxProof": "@Rooms/Fx/Puff",
+         "dir": [1.8, 0, -1.8]}], children=parts + [pin(base + "/Pin", "Pin", (0, size[1] + 0.15, 0))])
+
+
+# ---- slots ------------------------------------------------------------------------------------
+
+def walls_mesh(width, depth):
+    """The back and side walls as one mesh, so one surface takes the chosen material."""
+    def cuboid(x0, x1, y0, y1, z0, z1):
+        c = [(x0, y0, z0), (x1, y0, z0), (x1, y1, z0), (x0, y1, z0), (x0, y0, z1), (x1, y0, z1), (x1, y1, z1), (x0, y1, z1)]
+        faces = [((0, 3, 2, 1), (0, 0, -1)), ((4, 5, 6, 7), (0, 0, 1)), ((0, 4, 7, 3), (-1, 0, 0)),
+                 ((1, 2, 6, 5), (1, 0, 0)), ((3, 7, 6, 2), (0, 1, 0)), ((0, 1, 5, 4), (0, -1, 0))]
+        return c, faces
+    verts, normals, tris = [], [], []
+    hw, hd = width / 2, depth / 2
+    pieces = [cuboid(-hw - WALL_T, hw, 0, WALL_H, hd, hd + WALL_T), cuboid(-hw - WALL_T, -hw, 0, WALL_H, -hd, hd)]
+    for corners, faces in pieces:
+        for idx, n in faces:
+            base = len(verts)
+            for i in idx:
+                verts.append([round(v, 4) for v in corners[i]])
+                normals.append(list(n))
+            tris += [base, base + 1, base + 2, base, base + 2, base + 3]
+    return {"vertices": verts, "normals": normals, "triangles": tris}
+
+
+def surface_slot(room, name, options, target_index, old_material, surface):
+    base = room["name"] + "/Furnitures/" + name
+    opts = []
+    for i, m in enumerate(options):
+        pic = picture("Rooms/Pictures/%s/%s_%d" % (room["name"], name, i), "roundedRect", m, m)
+        opts.append(obj("%s_%s" % (name, m.split("/")[1]), tag="material", components=[
+            {"type": "_Scripts.Decor.MaterialObject", "material": mat(m), "image": pic}]))
+    surface_obj, pin_pos, fx_pos = surface
+    surface_obj["components"].append({"type": "_Scripts.Decor.MaterialChange"})
+    surface_obj["components"][1]["materials"] = [mat(old_material)]
+    # The floor and walls are behind everything the room holds: drawn first.
+    surface_obj["components"][1]["sortingOrder"] = -10
+    return obj(name, tag="material", components=[{"type": "_Scripts.CustomizableObject", "slotType": 4}],
+               children=[pin(base + "/Pin", "Pin", pin_pos, slot_path=base, fx_path=base + "/Sparkle"),
+                         surface_obj, sparkle("Sparkle", fx_pos)] + opts)
+
+
+def furniture_option(name, kind, main, accent, position, base_y=0.0, turn=False, tag="furniture"):
+    parts, size = furniture_parts(kind, mat(main), mat(accent), base_y)
+    rot = [0, 90, 0] if turn else None
+    return obj(name, position, tag=tag, rotation=rot, components=[
+        box_collider((0, base_y + size[1] / 2, 0), size), {"type": "_Scripts.Decor.Furniture", "image": None}],
+        children=parts), size
+
+
+def furniture_slot(room, spec, slots_by_name):
+    base = room["name"] + "/Furnitures/" + spec["name"]
+    x, z = plan(spec["at"])
+    base_y = ON_TOP.get(spec["kind"], 0.0) if spec.get("on") else 0.0
+    children = []
+    top = 0
+    opts = []
+    for i, (oname, main, accent) in enumerate(spec["options"]):
+        o, size = furniture_option(oname, spec["kind"], main, accent, (x, 0, z), base_y, spec.get("turn", False))
+        pic = picture("Rooms/Pictures/%s/%s" % (room["name"], oname), PICTURE_SHAPE.get(spec["kind"], "roundedRect"),
+                      main, accent)
+        o["components"][1]["image"] = pic
+        o["components"][1]["price"] = 0
+        opts.append(o)
+        top = max(top, base_y + size[1])
+    if spec.get("old"):
+        parts, size = furniture_parts(spec["kind"], mat(spec["old"]), mat("Old/Grey"), base_y)
+        children.append(obj("Old" + spec["name"], (x, 0, z), tag="trash_furniture",
+                            rotation=[0, 90, 0] if spec.get("turn") else None, children=parts))
+    comp = {"type": "_Scripts.CustomizableObject", "slotType": 3}
+    if spec.get("depends"):
+        comp["dependentObject"] = [room["name"] + "/Furnitures/" + d for d in spec["depends"]]
+    # A slot others stand on keeps its pin low, the piece on top of it shows its pin higher.
+    pin_y = top + (0.12 if spec.get("depends") else 0.16 if not spec.get("on") else 0.2)
+    return obj(spec["name"], tag="furniture", components=[comp], children=[
+        pin(base + "/Pin", "Pin", (x, pin_y, z), slot_path=base, fx_path=base + "/Sparkle")] + children +
+        [sparkle("Sparkle", (x, top / 2, z))] + opts)
+
+
+# ---- delivery boxes ---------------------------------------------------------------------------
+
+def box_model(w, h, d):
+    """The cardboard box with its belts, tape line and four flaps, animated by Anim/RoomFurnitureBox."""
+    card, dark = mat("Room/Cardboard"), mat("Room/CardboardDark")
+    hw, hd = w / 2, d / 2
+    return obj("Model", components=[
+        {"type": "Engine.Animator", "controller": "Anim/RoomFurnitureBox"},
+        {"type": "_Scripts.Decor.UberPackingEvent"}], children=[
+        mesh("Body", (0, h / 2, 0), (w, h, d), card),
+        mesh("Belt", (0, h / 2, 0), (w + 0.012, h + 0.012, 0.035), mat("Room/Belt")),
+        mesh("Belt2", (0, h / 2, 0), (0.035, h + 0.014, d + 0.012), mat("Room/Belt")),
+        mesh("TapeLine", (0, h + 0.004, 0), (w * 0.98, 0.006, 0.02), mat("Room/Tape")),
+        obj("Hinge1", (-hw, h, 0), children=[mesh("Flap", (hw / 2, 0.004, 0), (hw, 0.008, d), dark)]),
+        obj("Hinge2", (hw, h, 0), children=[mesh("Flap", (-hw / 2, 0.006, 0), (hw, 0.008, d), dark)]),
+        obj("Hinge3", (0, h, -hd), children=[mesh("Flap", (0, 0.008, hd / 2), (w, 0.008, hd), card)]),
+        obj("Hinge4", (0, h, hd), children=[mesh("Flap", (0, 0.01, -hd / 2), (w, 0.008, hd), card)]),
+    ])
+
+
+def planks(w, h, d):
+    """Two steps of crate planks on the faces towards the camera (+x and -z)."""
+    wood, dark = mat("Room/Plank"), mat("Room/PlankDark")
+    hw, hd = w / 2, d / 2
+    p = [mesh("PlankFront1", (0, h * 0.3, -hd - 0.012), (w + 0.03, 0.035, 0.015), wood),
+         mesh("PlankFront2", (0, h * 0.75, -hd - 0.012), (w + 0.03, 0.035, 0.015), dark),
+         mesh("PlankSide1", (hw + 0.012, h * 0.3, 0), (0.015, 0.035, d + 0.03), dark),
+         mesh("PlankSide2", (hw + 0.012, h * 0.75, 0), (0.015, 0.035, d + 0.03), wood)]
+    steps = [[("PlankFront1", [0.15, 0.3, -0.9]), ("PlankFront2", [-0.2, 0.45, -0.9])],
+             [("PlankSide1", [0.9, 0.3, 0.1]), ("PlankSide2", [0.9, 0.45, -0.2])]]
+    return p, steps
+
+
+def furniture_box(room, spec, holder):
+    base = room["name"] + "/" + holder + "/" + spec["name"]
+    w, h, d = 0.3, 0.24, 0.28
+    x, z = plan(spec["at"])
+    plank_objs, steps = planks(w, h, d)
+    fb = {"type": "_Scripts.Decor.FurnitureBox", "boxContent": room["name"] + "/" + holder + "/" + spec["name"] + "Content",
+          "mAnimator": base + "/Model", "fxPackaging": base + "/Burst",
+          "planksSteps": [{"planksAnimations": [{"plank": base + "/" + n, "direction": v} for n, v in step]}
+                          for step in steps]}
+    box = obj(spec["name"], (x, 0, z), tag="box", components=[box_collider((0, h / 2, 0), (w, h, d)), fb],
+              children=[box_model(w, h, d)] + plank_objs + [burst("Burst", (0, h, 0))])
+    content, _ = furniture_option(spec["content"], spec["kind"], spec["colours"][0], spec["colours"][1],
+                                  (plan(spec["place"])[0], 0, plan(spec["place"])[1]))
+    holder_obj = obj(spec["name"] + "Content", children=[content])
+    return box, holder_obj
+
+
+def wooden_box(room, spec):
+    holder = "Deliveries"
+    base = room["name"] + "/" + holder + "/" + spec["name"]
+    w, h, d = 0.3, 0.24, 0.28
+    x, z = plan(spec["at"])
+    plank_objs, steps = planks(w, h, d)
+    place = plan(spec["place"])
+    content, _ = furniture_option(spec["content"], spec["kind"], spec["colours"][0], spec["colours"][1],
+                                  (place[0], 0, place[1]))
+    wb = {"type": "Nolu.WoodenBox", "boxContent": room["name"] + "/" + holder + "/" + spec["name"] + "Content",
+          "content": room["name"] + "/" + holder + "/" + spec["name"] + "Content/" + spec["content"],
+          "oriPos": r3((place[0], 0, place[1])),
+          "mAnimator": base + "/Model", "fxPackaging": base + "/Burst",
+          "planksSteps": [{"planksAnimations": [{"plank": base + "/" + n, "direction": v} for n, v in step]}
+                          for step in steps]}
+    box = obj(spec["name"], (x, 0, z), tag="box", components=[box_collider((0, h / 2, 0), (w, h, d)), wb],
+              children=[box_model(w, h, d)] + plank_objs + [burst("Burst", (0, h, 0))])
+    return obj(holder, children=[box, obj(spec["name"] + "Content", children=[content])])
+
+
+def burst(name, position):
+    return obj(name, position, components=[{
+        "type": "Engine.ParticleSystem", "playOnAwake": False, "duration": 0.4, "startLifetime": 0.7,
+        "startSpeed": 0.9, "startSize": 0.035, "burstCount": 30, "shapeRadius": 0.08, "gravityModifier": 0.15,
+        "startColor": "#FFE9B0", "endColor": "#FFFFFF00"}])
+
+
+# ---- the room ---------------------------------------------------------------------------------
+
+def room_template(room):
+    name, W, D = room["name"], room["width"] * ROOM_SCALE, room["depth"] * ROOM_SCALE
+    write("Rooms/Meshes/%sWalls.json" % name, walls_mesh(W, D))
+
+    trash_children = []
+    for spec in room["trash"]:
+        b, s = trash_box(room, spec)
+        trash_children += [b, s]
+    for spec in room["old_pieces"]:
+        trash_children.append(old_piece(room, spec))
+
+    floor = mesh("Surface", (0, -FLOOR_T / 2, 0), (W, FLOOR_T, D), mat(room["old_floor"]), tag="material_object",
+                 layer=LAYER["Floor"], extra=[box_collider((0, 0, 0), (1, 1, 1))])
+    walls = obj("Surface", tag="material_object", layer=LAYER["Wall"], components=[
+        {"type": "Engine.MeshFilter", "mesh": "Rooms/Meshes/%sWalls" % name},
+        {"type": "Engine.MeshRenderer", "materials": [mat(room["old_wall"])]},
+        {"type": "Engine.MeshCollider"}])
+    slots = [surface_slot(room, "Floor", room["floor"], room["floor_target"], room["old_floor"],
+                          (floor, (W * 0.22, 0.12, -D * 0.22), (0, 0.02, 0))),
+             surface_slot(room, "Walls", room["wall"], room["wall_target"], room["old_wall"],
+                          (walls, (-W / 2 + 0.03, WALL_H * 0.7, -D * 0.18), (-W / 2, WALL_H * 0.5, -D * 0.18)))]
+    slots_by_name = {s["name"]: s for s in room["slots"]}
+    for spec in room["slots"]:
+        slots.append(furniture_slot(room, spec, slots_by_name))
+    box_objs = []
+    for spec in room["boxes"]:
+        b, c = furniture_box(room, spec, "Furnitures")
+        box_objs += [b, c]
+    furn = {"type": "_Scripts.Decor.NewFurniture",
+            "boxs": [name + "/Furnitures/" + spec["name"] for spec in room["boxes"]]}
+
+    targets = [name + "/Furnitures/%s/%s" % (s["name"], s["options"][s["target"]][0]) for s in room["slots"]]
+    target_mats = [mat(room["floor"][room["floor_target"]]), mat(room["wall"][room["wall_target"]])]
+    children = [
+        obj("OldRoom", (0, 0, 0), tag="old_room",
+            components=[box_collider((0, WALL_H / 2, 0), (W, WALL_H, D), enabled=False)]),
+        obj("Trash", components=[{"type": "_Scripts.Trash.TrashManager", "cleanFx": "@Rooms/Fx/CleanPuff"}],
+            children=trash_children),
+        obj("Furnitures", components=[furn], children=slots + box_objs),
     ]
-
-
-def room(name, price, title, special, width, depth, floor, wall):
+    if room.get("wooden"):
+        children.append(wooden_box(room, room["wooden"]))
+    if room["name"] == "Tutorial":
+        children.append(tutorial_camera())
+    pictures(room)
     return {
-        "name": name,
-        "components": [{"type": "_Scripts.Room", "price": price, "roomName": title, "isSpecial": special}],
-        "children": shell(width, depth, floor, wall),
+        "name": name, "rotation": quat_json(ROOM_ROT),
+        "components": [{"type": "_Scripts.Room", "price": room["price"], "roomName": room["title"],
+                        "isSpecial": room["special"], "listFurniture": targets, "listMaterials": target_mats,
+                        "oldSample": "Rooms/Pictures/%s/Old" % name, "newSample": "Rooms/Pictures/%s/New" % name}],
+        "children": children,
     }
 
+
+def tutorial_camera():
+    """The tutorial room's own camera for its hints (layer Tutorial), fitted and moved like the others."""
+    # Placed in world space like the game scene's cameras: the room's turn undone.
+    pos = rotate_inverse((0, 0.35, -10))
+    return obj("TutorialCamera", pos, tag="tutorial_camera", rotation=quat_json(FACE_CAMERA), components=[
+        {"type": "Engine.Camera", "orthographic": True, "orthographicSize": 1.7, "clearFlags": 3, "depth": 2,
+         "cullingMask": 1 << LAYER["Tutorial"], "nearClipPlane": 0.3, "farClipPlane": 30},
+        {"type": "_Scripts.CameraMovement", "mainCamera": "Tutorial/TutorialCamera"}])
+
+
+def rotate(q, v):
+    w, x, y, z = q
+    vq = (0, v[0], v[1], v[2])
+    inv = (w, -x, -y, -z)
+    r = quat_mul(quat_mul(q, vq), inv)
+    return (r[1], r[2], r[3])
+
+
+def rotate_inverse(v):
+    return rotate(FACE_CAMERA, v)
+
+
+def pictures(room):
+    """Pictures of the room for the offers and the target hint: the floor and walls in their
+    old and target colours."""
+    for key, floor, wall in (("Old", room["old_floor"], room["old_wall"]),
+                             ("New", room["floor"][room["floor_target"]], room["wall"][room["wall_target"]])):
+        write_sprite("Rooms/Pictures/%s/%s" % (room["name"], key),
+                     {"shape": "roundedRect", "size": [400, 300], "radius": 36,
+                      "gradient": [MATERIALS[wall], MATERIALS[floor]], "outlineColor": "#FFFFFF", "outlineWidth": 10})
+
+
+# ---- effects, icons and animations ------------------------------------------------------------
+
+def effects():
+    write("Rooms/Fx/Puff.json", obj("Puff", components=[{
+        "type": "Engine.ParticleSystem", "playOnAwake": False, "duration": 0.5, "startLifetime": 0.6,
+        "startSpeed": 0.6, "startSize": 0.06, "burstCount": 26, "shapeRadius": 0.12, "startColor": "#F2F2F2",
+        "endColor": "#BDBDBD00"}]))
+    write("Rooms/Fx/CleanPuff.json", obj("CleanPuff", components=[{
+        "type": "Engine.ParticleSystem", "playOnAwake": False, "duration": 0.25, "startLifetime": 0.5,
+        "startSpeed": 0.7, "startSize": 0.05, "burstCount": 20, "shapeRadius": 0.1, "startColor": "#FFFFFF",
+        "endColor": "#DDF3FF00"}]))
+
+
+def icons():
+    ppu = 400
+    base = {"Brush": ("#F2A93B", "star"), "Done": ("#4CAF50", "check"), "Trash": ("#E0523F", "cross"),
+            "Skotch": ("#3F7FD0", "ticket"), "Lock": ("#8C8C8C", "ring")}
+    for name, (colour, glyph) in base.items():
+        # One sprite per icon: a disc with the glyph drawn over it as a ring of accent.
+        write_sprite("Rooms/Icons/" + name, {"shape": "circle", "size": [64, 64], "color": colour,
+                                              "outlineColor": "#FFFFFF", "outlineWidth": 6, "pixelsPerUnit": ppu})
+        write_sprite("Rooms/Icons/%sGlyph" % name, {"shape": glyph, "size": [36, 36], "color": "#FFFFFF",
+                                                     "pixelsPerUnit": ppu})
+
+
+def anim_trash_box():
+    open_keys = {"HingeL": 120, "HingeR": -120}
+    hold = [{"path": p, "property": "localEulerAngles.z", "keys": [[0, v]]} for p, v in open_keys.items()]
+    close = [{"path": p, "property": "localEulerAngles.z", "keys": [[0, v], [0.4, 0]], "interpolation": "smooth"}
+             for p, v in open_keys.items()]
+    shut = [{"path": p, "property": "localEulerAngles.z", "keys": [[0, 0]]} for p in open_keys]
+    return {
+        "parameters": [{"name": "Full", "type": "Trigger"}, {"name": "Clean", "type": "Trigger"}],
+        "defaultState": "Open",
+        "states": [
+            {"name": "Open", "length": 0.1, "curves": hold + [{"path": "Tape", "property": "active", "keys": [[0, 0]]}]},
+            {"name": "Close", "length": 0.5, "curves": close,
+             "events": [{"time": 0.3, "function": "PlayCloseSound"}, {"time": 0.5, "function": "ShowPin"}]},
+            {"name": "Tape", "length": 0.5, "curves": shut + [
+                {"path": "Tape", "property": "active", "keys": [[0, 1]]},
+                {"path": "Tape", "property": "localScale.z", "keys": [[0, 0.01], [0.35, 0.21]]}],
+             "events": [{"time": 0.0, "function": "PlaySkotchSound"}, {"time": 0.5, "function": "Clean"}]},
+        ],
+        "transitions": [{"from": "Open", "to": "Close", "trigger": "Full"},
+                        {"from": "Close", "to": "Tape", "trigger": "Clean"}],
+    }
+
+
+def anim_furniture_box():
+    def cut(path, prop, start):
+        return [{"path": path, "property": prop, "keys": [[0, start], [0.3, 0.001]]},
+                {"path": path, "property": "active", "keys": [[0, 1], [0.3, 0]]}]
+    states = [
+        {"name": "Idle", "length": 0.1},
+        {"name": "UberPaking_Belt_2_Knife", "length": 0.35, "curves": cut("Belt2", "localScale.z", 0.292),
+         "events": [{"time": 0.0, "function": "PlayKnifeSound"}]},
+        {"name": "UberPaking_Belt_Knife", "length": 0.35, "curves": cut("Belt", "localScale.x", 0.312),
+         "events": [{"time": 0.0, "function": "PlayKnifeSound"}]},
+        {"name": "UberPaking_Box_Knife", "length": 0.35, "curves": cut("TapeLine", "localScale.x", 0.294),
+         "events": [{"time": 0.0, "function": "PlayKnifeSound"}]},
+    ]
+    flaps = [("Hinge1", "localEulerAngles.z", 115), ("Hinge2", "localEulerAngles.z", -115),
+             ("Hinge3", "localEulerAngles.x", -115), ("Hinge4", "localEulerAngles.x", 115)]
+    for i, (path, prop, angle) in enumerate(flaps):
+        states.append({"name": "UberPaking_Box_%d" % (i + 1), "length": 0.35, "curves": [
+            {"path": path, "property": prop, "keys": [[0, 0], [0.35, angle]], "interpolation": "smooth"}],
+            "events": [{"time": 0.0, "function": "PlayCloseSound"}] if i == 0 else []})
+    return {"defaultState": "Idle", "states": states}
+
+
+# ---- the option bar ---------------------------------------------------------------------------
+
+def rect(anchor_min, anchor_max, pos, size, pivot=(0.5, 0.5)):
+    return {"anchorMin": list(anchor_min), "anchorMax": list(anchor_max), "anchoredPosition": list(pos),
+            "sizeDelta": list(size), "pivot": list(pivot)}
+
+
+def ui(name, r, components=None, children=None, active=True):
+    o = {"name": name, "layer": "UI", "rect": r}
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    if not active:
+        o["active"] = False
+    return o
+
+
+def option_bar():
+    S = "Rooms/UI/"
+    sprites = {
+        "Card": {"shape": "roundedRect", "size": [120, 120], "radius": 36, "color": "#FFFFFF", "outlineColor": "#D6C7B0",
+                 "outlineWidth": 6, "border": "auto"},
+        "CardSelected": {"shape": "roundedRect", "size": [120, 120], "radius": 36, "color": "#FFF4D6",
+                         "outlineColor": "#F2A93B", "outlineWidth": 10, "border": "auto"},
+        "Frame": {"shape": "roundedRect", "size": [100, 100], "radius": 28, "color": "#F4EFE6", "border": "auto"},
+        "Plate": {"shape": "roundedRect", "size": [120, 60], "radius": 26, "gradient": ["#9BE15D", "#3FB34F"],
+                  "border": "auto"},
+        "PlateAds": {"shape": "roundedRect", "size": [120, 60], "radius": 26, "gradient": ["#7FB8FF", "#3F6FC8"],
+                     "border": "auto"},
+        "Coin": {"shape": "coin", "size": [64, 64], "color": "#F5C542", "accentColor": "#C9922A"},
+        "Check": {"shape": "check", "size": [64, 64], "color": "#FFFFFF"},
+        "Ticket": {"shape": "ticket", "size": [72, 48], "color": "#FFD36B", "accentColor": "#C98A2A"},
+        "Complete": {"shape": "roundedRect", "size": [200, 90], "radius": 40, "gradient": ["#FFB65C", "#F07F2F"],
+                     "outlineColor": "#FFFFFF", "outlineWidth": 6, "border": "auto"},
+    }
+    for n, d in sprites.items():
+        write_sprite(S + n, d)
+
+    def choice(name, x, kind):
+        base = "OptionBar/" + name
+        # The price stands beside the coin; the other states show their own icon in its place.
+        icons = [
+            ui("Coin", rect((0, 0), (1, 1), (0, 0), (0, 0)), children=[
+                ui("CoinIcon", rect((0.5, 0.5), (0.5, 0.5), (-70, 0), (56, 56)),
+                   [{"type": "Engine.Image", "sprite": S + "Coin", "raycastTarget": False}]),
+                ui("Price", rect((0.5, 0.5), (0.5, 0.5), (28, 0), (150, 84)), [
+                    {"type": "Engine.Text", "text": "0", "fontSize": 44, "alignment": 4, "color": "#FFFFFF",
+                     "raycastTarget": False}])]),
+            ui("Check", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (60, 60)), [{"type": "Engine.Image", "sprite": S + "Check"}],
+               active=False),
+            ui("Ad", rect((0.5, 0.5), (0.5, 0.5), (0, 0), (66, 44)), [{"type": "Engine.Image", "sprite": S + "Ticket"}],
+               active=False),
+            ui("Free", rect((0, 0), (1, 1), (0, 0), (0, 0)), [
+                {"type": "Engine.Text", "text": "Select", "fontSize": 40, "alignment": 4, "color": "#FFFFFF"}],
+               active=False),
+        ]
+        return ui(name, rect((0.5, 0), (0.5, 0), (x, 250), (300, 340)), components=[
+            {"type": "Engine.Image", "sprite": S + "Card", "imageType": 1},
+            {"type": "_Scripts.Utils.MyButton", "times": 0.25},
+            {"type": "_Scripts.UI.ButtonSelected", "bType": kind, "button": base, "buttonSelect": base + "/Select",
+             "price": base + "/Select/Coin/Price", "selectedSprite": S + "CardSelected", "unSelectedSprite": S + "Card",
+             "adsSprite": S + "PlateAds", "normalSprite": S + "Plate"},
+        ], children=[
+            ui("Frame", rect((0.5, 1), (0.5, 1), (0, -120), (240, 200)), [
+                {"type": "Engine.Image", "sprite": S + "Frame", "imageType": 1, "raycastTarget": False}]),
+            ui("Picture", rect((0.5, 1), (0.5, 1), (0, -120), (170, 170)), [
+                {"type": "Engine.Image", "preserveAspect": True, "raycastTarget": False}]),
+            ui("Select", rect((0.5, 0), (0.5, 0), (0, 50), (250, 84)), [
+                {"type": "Engine.Image", "sprite": S + "Plate", "imageType": 1},
+                {"type": "_Scripts.Utils.MyButton", "times": 0.25}], children=icons),
+        ])
+
+    return ui("OptionBar", rect((0, 0), (1, 0), (0, 0), (0, 520), (0.5, 0)), components=[
+        {"type": "_Scripts.UI.ButtonGroup", "btn1": "OptionBar/Btn1", "btn2": "OptionBar/Btn2",
+         "btn3": "OptionBar/Btn3", "btnComplete": "OptionBar/Complete"}], children=[
+        choice("Btn1", -340, 0), choice("Btn2", 0, 0), choice("Btn3", 340, 2),
+        ui("Complete", rect((0.5, 0), (0.5, 0), (0, 260), (440, 170)), [
+            {"type": "Engine.Image", "sprite": S + "Complete", "imageType": 1},
+            {"type": "_Scripts.Utils.MyButton", "times": 1}], children=[
+            ui("Label", rect((0, 0), (1, 1), (0, 0), (0, 0)), [
+                {"type": "Engine.Text", "text": "Complete", "fontSize": 60, "alignment": 4, "color": "#FFFFFF",
+                 "raycastTarget": False}])], active=False),
+    ])
+
+
+# ---- writing ----------------------------------------------------------------------------------
 
 def write(path, data):
     path = os.path.join(ROOT, path)
@@ -76,11 +1064,33 @@ def write(path, data):
         f.write("\n")
 
 
+def project_layers():
+    path = os.path.join(CONTENT, "project.json")
+    doc = {}
+    if os.path.exists(path):
+        with open(path) as f:
+            doc = json.load(f)
+    layers = doc.get("layers", {})
+    layers.update(LAYERS)
+    doc["layers"] = dict(sorted(layers.items(), key=lambda kv: int(kv[0])))
+    with open(path, "w") as f:
+        json.dump(doc, f, indent=1)
+        f.write("\n")
+
+
 def main():
+    project_layers()
     for name, colour in MATERIALS.items():
         write("Materials/%s.json" % name, {"shader": "Standard", "color": colour})
-    for spec in ROOMS:
-        write("Rooms/%s.json" % spec[0], room(*spec))
+    for name, colour in TRASH_COLOURS.items():
+        write("Materials/Trash/%s.json" % name, {"shader": "Standard", "color": colour, "floats": {"_Opacity": 1}})
+    effects()
+    icons()
+    write("Anim/RoomTrashBox.json", anim_trash_box())
+    write("Anim/RoomFurnitureBox.json", anim_furniture_box())
+    write("Rooms/OptionBar.json", option_bar())
+    for room in ROOMS:
+        write("Rooms/%s.json" % room["name"], room_template(room))
 
 
 if __name__ == "__main__":

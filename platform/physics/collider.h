@@ -1,0 +1,94 @@
+#pragma once
+// Colliders: the shapes that ray casts and overlap tests see. A collider takes part while it is
+// enabled and its object is active; one whose destruction has been asked for is left out.
+#include <memory>
+
+#include "platform/engine/component.h"
+#include "platform/engine/math.h"
+#include "platform/render/mesh.h"
+#include "platform/render/ray.h"
+
+namespace Engine {
+
+class Collider;
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vector3 point{0};
+  Vector3 normal{0};
+  float distance = 0;
+  Transform* transform() const;
+  GameObject* gameObject() const;
+};
+
+// A box in world space with its own axes (unit vectors) and half sizes along them.
+struct OrientedBox {
+  Vector3 center{0};
+  Vector3 axis[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  Vector3 halfExtents{0};
+};
+
+class Collider : public Component {
+ public:
+  bool isTrigger = false;
+
+  // Box around the collider in world space.
+  virtual Bounds bounds() const = 0;
+  // The nearest crossing of the ray within `maxDistance`.
+  virtual bool IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const = 0;
+  virtual bool Overlaps(const OrientedBox& box) const = 0;
+  // Takes part in queries now.
+  bool isLive() const;
+
+  template <class D>
+  static void Describe(D& d) {
+    d.Field("isTrigger", &Collider::isTrigger);
+  }
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+};
+
+class BoxCollider : public Collider {
+ public:
+  Vector3 center{0};
+  Vector3 size{1, 1, 1};
+
+  Bounds bounds() const override;
+  bool IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+  bool Overlaps(const OrientedBox& box) const override;
+  // The collider as a box in world space (the object's scale applied).
+  OrientedBox WorldBox() const;
+
+  template <class D>
+  static void Describe(D& d) {
+    Collider::Describe(d);
+    d.Field("center", &BoxCollider::center);
+    d.Field("size", &BoxCollider::size);
+  }
+};
+
+// Triangles of a mesh: the object's mesh filter's when none is set.
+class MeshCollider : public Collider {
+ public:
+  std::shared_ptr<Mesh> sharedMesh;
+  bool convex = false;  // kept for content; the triangles are tested either way
+
+  Bounds bounds() const override;
+  bool IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
+  bool Overlaps(const OrientedBox& box) const override;
+
+  template <class D>
+  static void Describe(D& d) {
+    Collider::Describe(d);
+    d.Field("sharedMesh", &MeshCollider::sharedMesh);
+    d.Field("convex", &MeshCollider::convex);
+  }
+
+ protected:
+  void Awake() override;
+};
+
+}  // namespace Engine

@@ -1,0 +1,3 @@
+#include "room/light_controller.h"
+
+ENGINE_REGISTER_COMPONENT(Scripts::LightController, "_Scripts.LightController")

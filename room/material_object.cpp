@@ -1,0 +1,3 @@
+#include "room/material_object.h"
+
+ENGINE_REGISTER_COMPONENT(Scripts::Decor::MaterialObject, "_Scripts.Decor.MaterialObject")

@@ -1,0 +1,3 @@
+#include "room/replace_material_object.h"
+
+ENGINE_REGISTER_COMPONENT(Scripts::ReplaceMaterialObject, "_Scripts.ReplaceMaterialObject")

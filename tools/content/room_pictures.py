@@ -1,0 +1,35 @@
+#!/usr/bin/env python3
+"""Draws the rooms' pictures (Resources/Rooms/Pictures/<Room>/Old.png and New.png): the room as it
+is entered and in its target design, through the game's own renderer (the "roomshot" script
+command). Run after rooms.py with a built game: tools/content/room_pictures.py [path/to/room_renovation].
+The sprite descriptors rooms.py writes beside them stand in when a picture is missing."""
+import os
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
+sys.path.insert(0, HERE)
+import rooms  # noqa: E402
+
+
+def main():
+    game = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build", "release", "room_renovation")
+    out = os.path.join(REPO, "content", "Resources", "Rooms", "Pictures")
+    lines = []
+    for room in rooms.ROOMS:
+        folder = os.path.join(out, room["name"])
+        os.makedirs(folder, exist_ok=True)
+        for state, name in (("old", "Old"), ("new", "New")):
+            lines.append("roomshot Rooms/%s %s %s 512" % (room["name"], state, os.path.join(folder, name + ".png")))
+    lines.append("quit")
+    with tempfile.TemporaryDirectory() as data:
+        script = os.path.join(data, "pictures.txt")
+        with open(script, "w") as f:
+            f.write("\n".join(lines) + "\n")
+        subprocess.run([game, "--headless", "--script", script, "--data-dir", data], check=True, cwd=REPO)
+
+
+if __name__ == "__main__":
+    main()
