@@ -1,9 +1,12 @@
 #pragma once
-// The tapping hand over the next pin to tap in the tutorial room. Only what room play calls is
-// here so far; the hand itself comes with the room tutorials.
+// The tapping hand over the next pin to tap in the tutorial room; each hide moves it on to the
+// next pin of the list.
 #include <vector>
 
 #include "frame/singleton.h"
+#include "platform/anim/animator.h"
+#include "platform/render/renderer.h"
+#include "platform/tween/tween.h"
 
 namespace Scripts {
 
@@ -11,19 +14,32 @@ class Pin;
 
 class TutorialClickPin : public Singleton<TutorialClickPin> {
  public:
+  Engine::Ref<Engine::GameObject> hand;
+  Engine::Ref<Engine::SpriteRenderer> handTutorial;
   // The pins in the order the player is to tap them.
   std::vector<Engine::Ref<Pin>> pin;
+  Engine::Ref<Engine::Animator> mAnimator;
+  Engine::SequenceHandle mySequence;
+  int Press = Engine::Animator::StringToHash("Press");
+  int Up = Engine::Animator::StringToHash("Up");
+  bool handShowing = false;
+
+  template <class D>
+  static void Describe(D& d) {
+    d.Field("hand", &TutorialClickPin::hand);
+    d.Field("pin", &TutorialClickPin::pin);
+  }
 
   const std::vector<Engine::Ref<Pin>>& Pins() const { return pin; }
-  bool HandShowing() const { return false; }
-  void ShowHand() {}
-  void HideHand() {}
+  bool HandShowing() const { return handShowing; }
+  // At the first pin of the list.
+  void ShowHand();
+  void ShowHand(Engine::Vector3 pos);
+  void HideHand();
+  void ClearTutorial();
 
  protected:
-  void Awake() override {
-    KeepAlive(false);
-    Singleton<TutorialClickPin>::Awake();
-  }
+  void Awake() override;
 };
 
 }  // namespace Scripts
