@@ -17,6 +17,10 @@ its up axis and tipped towards the camera, which looks straight along +z. Inside
       <Slot>           furniture slots (tagged "furniture"): pin, old furniture, options
       <Box>, <Box>Content   furniture delivery boxes (tagged "box") and what they hold
     Deliveries         a wooden delivery box (some rooms)
+    Decorations        _Scripts.Decor.NewDecoration and _Scripts.Decor.DecorManager
+      <Box>            guided decor boxes (tagged "box_decor")
+      <Box>Content     their items, each standing at its own spot (tagged "decor")
+    Tutorials          the tutorial room's hints: pin hand, box hand, decor arc, packing arc
 
 Everything a room holds is listed in ROOMS below; the writer functions build the objects.
 """
@@ -28,7 +32,7 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "Resources
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 
 LAYERS = {"8": "Trash", "9": "Box", "10": "Wall", "11": "Floor", "12": "Obstacle", "13": "Pin", "14": "Tutorial",
-          "22": "Draggable"}
+          "15": "Decor", "22": "Draggable"}
 LAYER = {v: int(k) for k, v in LAYERS.items()}
 
 # Rooms are laid out below in plan units; ROOM_SCALE brings them to the size the cameras frame
@@ -413,6 +417,9 @@ ROOMS = [
         ],
         "boxes": [{"name": "PlantBox", "at": uv(0.35, 0.25), "kind": "plant", "content": "Plant",
                    "colours": ("Furniture/Leaf", "Furniture/Pot"), "place": uv(-1.1, -0.1)}],
+        "decor": [{"name": "DecorBox", "at": uv(0.35, 0.25),
+                   "items": [("Cushion", "cushion", "Coral", uv(-0.5, 0.45)),
+                             ("Picture", "frame", "Sky", (0.2, None))]}],
     },
     {
         "name": "Room1", "price": 300, "title": "Cozy Bedroom", "special": False, "width": 1.6, "depth": 1.4,
@@ -441,6 +448,10 @@ ROOMS = [
         ],
         "boxes": [{"name": "RugBox", "at": uv(0.1, 0.55), "kind": "rug", "content": "Rug",
                    "colours": ("Furniture/Rose", "Furniture/Cream"), "place": (0.05, -0.05)}],
+        "decor": [{"name": "DecorBox", "at": uv(0.3, 0.6),
+                   "items": [("Vase", "vase", "Coral", uv(0.75, 0.1)),
+                             ("Picture", "frame", "Lilac", (-0.05, None)),
+                             ("Basket", "basket", "Linen", uv(-0.7, 0.75))]}],
     },
     {
         "name": "Room2", "price": 450, "title": "Sunny Kitchen", "special": False, "width": 1.6, "depth": 1.6,
@@ -469,6 +480,9 @@ ROOMS = [
                          ("Table_Walnut", "Furniture/Walnut", "Furniture/Charcoal")], "target": 0},
         ],
         "boxes": [],
+        "decor": [{"name": "DecorBox", "at": uv(0.15, 0.7),
+                   "items": [("Bowl", "basket", "Mustard", uv(0.75, 0.35)),
+                             ("Clock", "frame", "White", (0.3, None))]}],
     },
     {
         "name": "Room3", "price": 600, "title": "Reading Nook", "special": True, "width": 1.4, "depth": 1.3,
@@ -497,6 +511,9 @@ ROOMS = [
         ],
         "boxes": [{"name": "TableBox", "at": uv(0.1, 0.3), "kind": "coffee_table", "content": "SideTable",
                    "colours": ("Furniture/Walnut", "Furniture/Oak"), "place": uv(-0.6, -0.1)}],
+        "decor": [{"name": "DecorBox", "at": uv(0.6, 0.1),
+                   "items": [("Books", "books", "Navy", uv(-0.35, 0.75)),
+                             ("Picture", "frame", "Mustard", (0.45, None))]}],
     },
     {
         "name": "Room4", "price": 750, "title": "Living Room", "special": False, "width": 1.8, "depth": 1.6,
@@ -533,6 +550,12 @@ ROOMS = [
                    "colours": ("Furniture/Leaf", "Furniture/Pot"), "place": (0.7, 0.62)},
                   {"name": "ChairBox", "at": uv(0.1, 0.45), "kind": "armchair", "content": "Armchair",
                    "colours": ("Furniture/Mustard", "Furniture/Cream"), "place": (0.35, 0.2)}],
+        "decor": [{"name": "DecorBox", "at": uv(0.45, 0.75),
+                   "items": [("Cushion", "cushion", "Mustard", uv(0.95, 0.35)),
+                             ("Picture", "frame", "Teal", (0.35, None))]},
+                  {"name": "DecorBoxB", "at": uv(-0.25, 0.95),
+                   "items": [("Globe", "ball", "Sky", uv(-0.85, 0.7)),
+                             ("Basket", "basket", "Linen", uv(0.5, 1.15))]}],
     },
     {
         "name": "Room5", "price": 900, "title": "Bathroom", "special": False, "width": 1.3, "depth": 1.3,
@@ -554,6 +577,9 @@ ROOMS = [
         ],
         "boxes": [{"name": "PlantBox", "at": uv(0.1, 0.2), "kind": "plant", "content": "Plant",
                    "colours": ("Furniture/Leaf", "Furniture/White"), "place": (0.45, 0.45)}],
+        "decor": [{"name": "DecorBox", "at": uv(0.55, 0.55),
+                   "items": [("Towels", "cushion", "White", uv(0.7, -0.1)),
+                             ("Mirror", "frame", "Sky", (0.3, None))]}],
     },
     {
         "name": "Room6", "price": 1050, "title": "Studio", "special": True, "width": 1.7, "depth": 1.5,
@@ -584,6 +610,9 @@ ROOMS = [
                    "colours": ("Furniture/Cream", "Furniture/Brass"), "place": (0.72, -0.55)}],
         "wooden": {"name": "Crate", "at": uv(-1.0, -0.1), "kind": "plant", "content": "Plant",
                    "colours": ("Furniture/Leaf", "Furniture/Pot"), "place": (0.72, 0.6)},
+        "decor": [{"name": "DecorBox", "at": uv(0.1, 0.85),
+                   "items": [("Books", "books", "Coral", uv(-0.75, 0.8)),
+                             ("Picture", "frame", "Forest", (-0.3, None))]}],
     },
 ]
 
@@ -810,6 +839,184 @@ def burst(name, position):
         "startColor": "#FFE9B0", "endColor": "#FFFFFF00"}])
 
 
+# ---- decor ------------------------------------------------------------------------------------
+# Decor items are single shapes, so that one renderer carries the see-through ghost and its
+# outline. Sizes in room units before FURNITURE_SCALE; "frame" hangs on the back wall.
+DECOR_SHAPES = {
+    "cushion": ("box", (0.09, 0.04, 0.09)),
+    "vase": ("cylinder", (0.05, 0.055, 0.05)),
+    "ball": ("sphere", (0.08, 0.08, 0.08)),
+    "books": ("box", (0.1, 0.05, 0.07)),
+    "basket": ("cylinder", (0.09, 0.03, 0.09)),
+    "frame": ("box", (0.16, 0.12, 0.012)),
+}
+DECOR_COLOURS = ["Coral", "Sky", "Lilac", "Linen", "Mustard", "White", "Navy", "Teal", "Forest"]
+
+
+def decor_item(room, name, kind, colour, at):
+    shape, size = DECOR_SHAPES[kind]
+    size = tuple(c * FURNITURE_SCALE for c in size)
+    height = size[1] * (2 if shape == "cylinder" else 1)
+    if kind == "frame":
+        D = room["depth"] * ROOM_SCALE
+        position = (at[0] * ROOM_SCALE, WALL_H * 0.6, D / 2 - size[2] / 2 - 0.005)
+    else:
+        x, z = plan(at)
+        position = (x, height / 2, z)
+    col_size = (1, 2, 1) if shape == "cylinder" else (1, 1, 1)
+    return mesh(name, position, size, "Materials/Decor/" + colour, shape=shape, tag="decor", extra=[
+        box_collider((0, 0, 0), col_size), {"type": "_Scripts.DecorStuff"},
+        {"type": "_Scripts.MyOutline", "enabled": False}])
+
+
+def decor_box(room, spec):
+    """A guided decor box: armature with its filling (child 0), the flaps (child 1), the knife
+    (child 2) and the burst of each pop; the animator on the box plays its opening."""
+    base = room["name"] + "/Decorations/" + spec["name"]
+    w, h, d = 0.28, 0.2, 0.26
+    x, z = plan(spec["at"])
+    card, dark = mat("Room/Cardboard"), mat("Room/CardboardDark")
+    hw, hd = w / 2, d / 2
+    # The armature's local z points up: the filling sinks along it as the items come out.
+    armature = obj("Box_Armature", (0, 0, 0), rotation=[-90, 0, 0], children=[
+        mesh("MaskMe", (0, 0, h * 0.8), (w - 0.02, d - 0.02, 0.02), mat("Room/Filling"))])
+    model = obj("Model", children=[
+        mesh("Bottom", (0, 0.005, 0), (w, 0.01, d), card),
+        mesh("Front", (0, h / 2, -hd), (w, h, 0.01), card),
+        mesh("Back", (0, h / 2, hd), (w, h, 0.01), card),
+        mesh("Left", (-hw, h / 2, 0), (0.01, h, d), card),
+        mesh("Right", (hw, h / 2, 0), (0.01, h, d), card),
+        mesh("TapeLine", (0, h + 0.012, 0), (w * 0.98, 0.006, 0.03), mat("Room/Tape")),
+        obj("Hinge1", (-hw, h, 0), children=[mesh("Flap", (hw / 2, 0.004, 0), (hw, 0.008, d), dark)]),
+        obj("Hinge2", (hw, h, 0), children=[mesh("Flap", (-hw / 2, 0.006, 0), (hw, 0.008, d), dark)]),
+        obj("Hinge3", (0, h, -hd), children=[mesh("Flap", (0, 0.008, hd / 2), (w, 0.008, hd), card)]),
+        obj("Hinge4", (0, h, hd), children=[mesh("Flap", (0, 0.01, -hd / 2), (w, 0.008, hd), card)]),
+    ])
+    knife = obj("Knife", (-hw, h + 0.03, 0), active=False, children=[
+        mesh("Blade", (0, 0, 0), (0.06, 0.012, 0.02), mat("Furniture/Steel")),
+        mesh("Grip", (-0.05, 0, 0), (0.05, 0.02, 0.025), mat("Furniture/Coral"))])
+    box = obj(spec["name"], (x, 0, z), tag="box_decor", components=[
+        box_collider((0, h / 2, 0), (w, h, d)),
+        {"type": "Engine.Animator", "controller": "Anim/RoomDecorBox"},
+        {"type": "_Scripts.Decor.DecorBox", "boxContent": base + "Content", "fxPackaging": base + "/Burst"},
+    ], children=[armature, model, knife, burst("Burst", (0, h, 0))])
+    content = obj(spec["name"] + "Content", children=[decor_item(room, *it) for it in spec["items"]])
+    return box, content
+
+
+def decorations(room):
+    name = room["name"]
+    children = []
+    for spec in room.get("decor", []):
+        b, c = decor_box(room, spec)
+        children += [b, c]
+    return obj("Decorations", components=[
+        {"type": "_Scripts.Decor.NewDecoration", "boxes": [name + "/Decorations/" + sp["name"] for sp in room.get("decor", [])]},
+        {"type": "_Scripts.Decor.DecorManager"}], children=children)
+
+
+def tutorials(room):
+    """The tutorial room's hints, each on its own object (each removes its object when done)."""
+    name = room["name"]
+    trash = room["trash"][0]
+    box = room["decor"][0]
+    pins = [name + "/Trash/%s/Pin" % p["name"] for p in room["old_pieces"]]
+    pins += [name + "/Furnitures/%s/Pin" % s for s in ["Floor", "Walls"] + [sl["name"] for sl in room["slots"]]]
+    return obj("Tutorials", children=[
+        obj("PinHand", components=[{"type": "_Scripts.TutorialClickPin", "hand": "@Rooms/Tutorial/Hand", "pin": pins}]),
+        obj("BoxHand", components=[{"type": "_Scripts.TutorialOpenBox", "hand": "@Rooms/Tutorial/Hand",
+                                    "box": name + "/Decorations/" + box["name"]}]),
+        obj("DecorArc", components=[{"type": "_Scripts.TutorialDecor", "hand": "@Rooms/Tutorial/Hand",
+                                     "line": "@Rooms/Tutorial/Line",
+                                     "listDecor": [name + "/Decorations/%sContent/%s" % (box["name"], it[0])
+                                                   for it in box["items"]]}]),
+        obj("PackArc", components=[{"type": "_Scripts.TutorialPackBox", "hand": "@Rooms/Tutorial/Hand",
+                                    "line": "@Rooms/Tutorial/Line", "recycle": name + "/Trash/" + trash["name"],
+                                    "listTrash": [name + "/Trash/%sStuff/%s" % (trash["name"], it[0])
+                                                  for it in trash["items"]]}]),
+    ])
+
+
+def tutorial_templates():
+    # The hand: a pointing arrow whose tip is its position, drawn by the tutorial camera over the room.
+    write_sprite("Rooms/Tutorial/HandSprite", {"shape": "arrow", "direction": "down", "size": [96, 120],
+                                               "color": "#FFFFFF", "outlineColor": "#3A3A3A", "outlineWidth": 6,
+                                               "pixelsPerUnit": 12, "pivot": [0.5, 0.0]})
+    write("Rooms/Tutorial/Hand.json", obj("Hand", scale=(0.02, 0.02, 0.02), layer=LAYER["Tutorial"],
+                                          rotation=quat_json(FACE_CAMERA), components=[
+        {"type": "Engine.SpriteRenderer", "sprite": "Rooms/Tutorial/HandSprite", "sortingOrder": 20, "enabled": False},
+        {"type": "Engine.Animator", "controller": "Anim/TutorialHand"}]))
+    write("Rooms/Tutorial/Line.json", obj("Line", layer=LAYER["Tutorial"], components=[
+        {"type": "Engine.LineRenderer", "materials": ["Materials/Room/Arc"], "startWidth": 0.018, "endWidth": 0.018,
+         "startColor": "#FFFFFF", "endColor": "#FFFFFFB0", "sortingOrder": 19, "enabled": False},
+        {"type": "_Scripts.TrajectoryLine"}]))
+    write("Anim/TutorialHand.json", {
+        "parameters": [{"name": "Press", "type": "Trigger"}, {"name": "Up", "type": "Trigger"},
+                       {"name": "Zoom", "type": "Trigger"}],
+        "defaultState": "Idle",
+        "states": [{"name": "Idle", "length": 0.1},
+                   {"name": "Press", "length": 0.1, "curves": [
+                       {"path": "", "property": "localEulerAngles.z", "keys": [[0, 0], [0.1, -12]]}]},
+                   {"name": "Up", "length": 0.1, "curves": [
+                       {"path": "", "property": "localEulerAngles.z", "keys": [[0, -12], [0.1, 0]]}]}],
+        "transitions": [{"from": "Any", "to": "Press", "trigger": "Press"}, {"from": "Any", "to": "Up", "trigger": "Up"}],
+    })
+    # The pinch overlay the hub puts under its hint parent: a dim and two hands that pinch.
+    S = "Rooms/UI/"
+    write_sprite(S + "PinchHand", {"shape": "arrow", "direction": "up", "size": [90, 120], "color": "#FFFFFF",
+                                   "outlineColor": "#3A3A3A", "outlineWidth": 6})
+    stretch = {"anchorMin": [0, 0], "anchorMax": [1, 1], "anchoredPosition": [0, 0], "sizeDelta": [0, 0],
+               "pivot": [0.5, 0.5]}
+    write("Rooms/UI/ZoomTutorial.json", ui("ZoomTutorial", stretch, components=[
+        {"type": "Engine.Animator", "controller": "Anim/ZoomTutorial"},
+        {"type": "_Scripts.UI.ZoomTutorial", "hand1": "ZoomTutorial/Hand1", "hand2": "ZoomTutorial/Hand2",
+         "animator": "ZoomTutorial", "dime": "ZoomTutorial/Dime"}], children=[
+        ui("Dime", stretch, [{"type": "Engine.Image", "color": "#000000", "raycastTarget": False}], active=False),
+        ui("Hand1", rect((0.5, 0.5), (0.5, 0.5), (-90, -80), (150, 200)),
+           [{"type": "Engine.Image", "sprite": S + "PinchHand", "raycastTarget": False}], active=False),
+        ui("Hand2", rect((0.5, 0.5), (0.5, 0.5), (90, 80), (150, 200)),
+           [{"type": "Engine.Image", "sprite": S + "PinchHand", "raycastTarget": False}], active=False),
+    ]))
+    write("Anim/ZoomTutorial.json", {
+        "parameters": [{"name": "Zoom", "type": "Trigger"}],
+        "defaultState": "Idle",
+        "states": [{"name": "Idle", "length": 0.1},
+                   {"name": "Zoom", "length": 1.6, "loop": True, "curves": [
+                       {"path": "Hand1", "property": "localPosition.x", "keys": [[0, -90], [0.8, -220], [1.6, -90]],
+                        "interpolation": "smooth"},
+                       {"path": "Hand1", "property": "localPosition.y", "keys": [[0, -80], [0.8, -210], [1.6, -80]],
+                        "interpolation": "smooth"},
+                       {"path": "Hand2", "property": "localPosition.x", "keys": [[0, 90], [0.8, 220], [1.6, 90]],
+                        "interpolation": "smooth"},
+                       {"path": "Hand2", "property": "localPosition.y", "keys": [[0, 80], [0.8, 210], [1.6, 80]],
+                        "interpolation": "smooth"}]}],
+        "transitions": [{"from": "Idle", "to": "Zoom", "trigger": "Zoom"}],
+    })
+
+
+def anim_decor_box():
+    hw = 0.14
+    states = [
+        {"name": "Idle", "length": 0.1},
+        {"name": "Box_Open_Knife", "length": 0.5, "curves": [
+            {"path": "Knife", "property": "localPosition.x", "keys": [[0, -hw], [0.45, hw]]},
+            {"path": "Knife", "property": "active", "keys": [[0, 1], [0.5, 0]]},
+            {"path": "Model/TapeLine", "property": "localScale.z", "keys": [[0, 0.03], [0.45, 0.001]]},
+            {"path": "Model/TapeLine", "property": "active", "keys": [[0, 1], [0.5, 0]]}],
+         "events": [{"time": 0.0, "function": "PlayKnifeSound"}]},
+    ]
+    flaps = [("Hinge1", "localEulerAngles.z", 115), ("Hinge2", "localEulerAngles.z", -115),
+             ("Hinge3", "localEulerAngles.x", -115), ("Hinge4", "localEulerAngles.x", 115)]
+    for i, (path, prop, angle) in enumerate(flaps):
+        states.append({"name": "Box_Open_%02d" % (i + 1), "length": 0.3, "curves": [
+            {"path": "Model/" + path, "property": prop, "keys": [[0, 0], [0.3, angle]], "interpolation": "smooth"}],
+            "events": [{"time": 0.0, "function": "PlayBoxClickSound"}]})
+    states.append({"name": "Box_Hide", "length": 0.4, "curves": [
+        {"path": p, "property": "localScale", "keys": [[0, 1, 1, 1], [0.4, 0.001, 0.001, 0.001]]}
+        for p in ("Model", "Box_Armature")]})
+    return {"defaultState": "Idle", "states": states}
+
+
 # ---- the room ---------------------------------------------------------------------------------
 
 def room_template(room):
@@ -854,8 +1061,10 @@ def room_template(room):
     ]
     if room.get("wooden"):
         children.append(wooden_box(room, room["wooden"]))
+    children.append(decorations(room))
     if room["name"] == "Tutorial":
         children.append(tutorial_camera())
+        children.append(tutorials(room))
     pictures(room)
     return {
         "name": name, "rotation": quat_json(ROOM_ROT),
@@ -1084,10 +1293,20 @@ def main():
         write("Materials/%s.json" % name, {"shader": "Standard", "color": colour})
     for name, colour in TRASH_COLOURS.items():
         write("Materials/Trash/%s.json" % name, {"shader": "Standard", "color": colour, "floats": {"_Opacity": 1}})
+    for colour in DECOR_COLOURS:
+        write("Materials/Decor/%s.json" % colour,
+              {"shader": "Standard", "color": MATERIALS["Furniture/" + colour], "floats": {"_Opacity": 1}})
+    # The target outline: a mask pass and a dotted fill pass that extrudes along smoothed normals.
+    write("Materials/DottedOutlineMask.json", {"shader": "Custom/DottedOutlineMask", "renderQueue": 3100})
+    write("Materials/DottedOutline2.json", {"shader": "Custom/DottedOutline", "renderQueue": 3110,
+                                            "colors": {"_OutlineColor": [0, 1, 0, 1]}, "floats": {"_OutlineExtrusion": 1}})
+    write("Materials/Room/Arc.json", {"shader": "Unlit/Color", "color": "#FFFFFF"})
     effects()
     icons()
+    tutorial_templates()
     write("Anim/RoomTrashBox.json", anim_trash_box())
     write("Anim/RoomFurnitureBox.json", anim_furniture_box())
+    write("Anim/RoomDecorBox.json", anim_decor_box())
     write("Rooms/OptionBar.json", option_bar())
     for room in ROOMS:
         write("Rooms/%s.json" % room["name"], room_template(room))

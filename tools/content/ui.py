@@ -585,6 +585,7 @@ def canvas(old):
         "cleanButton": pnl + "BtnClean",
         "hintButton": pnl + "BtnHint",
         "hintParent": c + "HintParent",
+        "zoomTutorial": "@Rooms/UI/ZoomTutorial",
     }
     components = [x for x in old.get("components", []) if x.get("type") != "_Scripts.UI.UIController"] + [hub]
     # Templates are wired to each other here, where they all exist.
