@@ -41,7 +41,10 @@ void SceneLoader::LoadSceneAdditive(const std::string& sceneName, std::function<
 
 Routine SceneLoader::AdditiveRoutine(std::shared_ptr<SceneLoadOperation> op, std::function<void()> callback,
                                      std::function<void()> onDone) {
-  co_await Until{[op] { return op->progress() >= 0.9f; }};
+  // A plain pointer: GCC 12 destroys the captures of an awaited temporary twice (the parameter
+  // keeps the operation alive).
+  SceneLoadOperation* load = op.get();
+  co_await Until{[load] { return load->progress() >= 0.9f; }};
   if (callback) callback();
   Ref<SceneLoader> self(this);
   Tween::DelayedCall(1.0f, [self, op, onDone] {
@@ -56,8 +59,13 @@ void SceneLoader::UnLoadSceneAdditive(const std::string& sceneName, std::functio
   if (loadingScreen) loadingScreen->Show();
   auto op = SceneManager::Get().UnloadSceneAsync(sceneName);
   if (!unloadHookRegistered_) {
+    // Once per run, so that every later unload releases the unused assets once.
     unloadHookRegistered_ = true;
-    SceneManager::Get().AddSceneUnloaded([](const std::string&, int) { Resources::UnloadUnusedAssets(); });
+    Ref<SceneLoader> self(this);
+    SceneManager::Get().AddSceneUnloaded([self](const std::string&, int) {
+      if (self && self->releaseUnusedAssets) self->releaseUnusedAssets();
+      else Resources::UnloadUnusedAssets();
+    });
   }
   if (onSceneUnload) onSceneUnload();
   Ref<SceneLoader> self(this);
@@ -66,9 +74,16 @@ void SceneLoader::UnLoadSceneAdditive(const std::string& sceneName, std::functio
       if (self && self->loadingScreen) self->loadingScreen->Hide();
       if (onSceneUnloaded) onSceneUnloaded();
     };
-    // The second may pass before the unload has finished: report only once it has.
-    if (!op || op->isDone()) finish();
-    else op->completed = finish;
+    // The second may pass before the unload has finished: report only once the scene is gone.
+    if (!op || op->isDone()) {
+      finish();
+    } else {
+      auto earlier = std::move(op->completed);
+      op->completed = [earlier, finish] {
+        if (earlier) earlier();
+        finish();
+      };
+    }
   });
 }
 
