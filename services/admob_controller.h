@@ -14,6 +14,11 @@ class AdmobController : public Engine::Component {
   static inline Engine::Ref<AdmobController> instance;
 
   bool initialized = false;
+  // The last app-open request has finished (loaded or failed); none is made in this build.
+  bool isDoneRequest = false;
+
+  void InitializeAds() {}
+  void ShowAppOpenAd(const std::string& /*placement*/) {}
 
   bool IsInterAdsReady() const { return false; }
   // With none ready `onClose` fires at once.

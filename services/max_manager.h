@@ -9,6 +9,7 @@
 
 class MaxManager : public Engine::Component {
  public:
+  void InitializedMax() {}
   bool IsInterstitialAvailable() const { return false; }
   // True when an advertisement was shown; with none loaded `callbackInter` fires at once.
   bool ShowInterstitial(const std::string& placement, std::function<void()> callbackInter);
