@@ -24,7 +24,7 @@ namespace {
 
 const char* TrueFalse(bool b) { return b ? "True" : "False"; }
 
-bool AppOpenRequestDone(OstraMobileAds::AdmobController* admob) { return admob && admob->isDoneRequest; }
+bool AppOpenRequestDone(OstraMobileAds::AdmobController* admob) { return admob && admob->isDoneRequest(); }
 
 }  // namespace
 

@@ -15,7 +15,8 @@ class AdmobController : public Engine::Component {
 
   bool initialized = false;
   // The last app-open request has finished (loaded or failed); none is made in this build.
-  bool isDoneRequest = false;
+  bool isDoneRequest() const { return isDoneRequest_; }
+  bool isDoneRequest_ = false;
 
   void InitializeAds() {}
   void ShowAppOpenAd(const std::string& /*placement*/) {}

@@ -287,7 +287,7 @@ TEST_F(LoadingManagerTest, aFinishedRequestBelowTheLaunchCountShowsNothingAndGoe
   m->LoadScene();
   ASSERT_TRUE(RunUntil([&] { return m->txtProgress->text() == "100%"; }, 5));
   SettleConnectivity();
-  facade->Admob->isDoneRequest = true;
+  facade->Admob->isDoneRequest_ = true;
   facade->isCheckFirebase = true;
   int frames = FramesUntilActive(40);
   EXPECT_GE(frames, 10);
