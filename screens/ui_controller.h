@@ -1,24 +1,89 @@
 #pragma once
-// The user-interface hub: hands out the screens and refreshes the counters.
+// The user-interface hub at the root of the game scene's canvas: hands out every screen, picks the
+// first screen from the player's level, refreshes the counters and spawns the tutorial hints.
 #include "frame/singleton.h"
-#include "screens/ui_in_game.h"
 
 namespace Scripts::UI {
 
+class UIStart;
+class UIInGame;
+class UISetting;
+class UIEnd;
+class UISlider;
+class Guide;
+class UITicketPopup;
+class UISelectRoom;
+class UIDailyBonus;
+class UIDailyChallenge;
+class UITreaSureHunt;
+class UIRateUs;
+class ZoomTutorial;
+class SelectButtonHint;
+class HomeButtonHint;
+class CleanButtonHint;
+class HintButtonHint;
+class DailyChallengeTutorial;
+
 class UIController : public Singleton<UIController> {
  public:
-  void UpdateGoldCount(int /*target*/) {}
-  void UpdateGoldCount() {}
-  void UpdateTicketCount() {}
-  void OnTapToPlayButtonClick() {}
+  Engine::Ref<Engine::GameObject> currencyGroup;
+  Engine::Ref<Engine::GameObject> settingButton;
+  Engine::Ref<ZoomTutorial> zoomTutorial;
+  Engine::Ref<Engine::GameObject> guide;
+  Engine::Ref<SelectButtonHint> selectButtonHint;
+  Engine::Ref<Engine::GameObject> selectButton;
+  Engine::Ref<HomeButtonHint> homeButtonHint;
+  Engine::Ref<Engine::GameObject> homeButton;
+  Engine::Ref<CleanButtonHint> cleanButtonHint;
+  Engine::Ref<Engine::GameObject> cleanButton;
+  Engine::Ref<HintButtonHint> hintButtonHint;
+  Engine::Ref<Engine::GameObject> hintButton;
+  Engine::Ref<DailyChallengeTutorial> dailyChallengeTutorial;
+  Engine::Ref<Engine::GameObject> dailyChallengeButton;
+  Engine::Ref<Engine::GameObject> closeDailyBonusButton;
+  Engine::Ref<Engine::Transform> hintParent;
 
-  // The first screen of its type on an active object under the hub, looked up on every call.
-  ::Scripts::UI::UIInGame* UIInGame() const { return GetComponentInChildren<::Scripts::UI::UIInGame>(); }
+  template <class D>
+  static void Describe(D& d);
+
+  // The first screen of each type on an active object under the hub, looked up on every call.
+  ::Scripts::UI::UIStart* UIStart() const;
+  ::Scripts::UI::UIInGame* UIInGame() const;
+  ::Scripts::UI::UISetting* UISetting() const;
+  ::Scripts::UI::UIEnd* UIEnd() const;
+  ::Scripts::UI::UISlider* UISlider() const;
+  ::Scripts::UI::Guide* UIGuide() const;
+  ::Scripts::UI::UITicketPopup* UITicketPopup() const;
+  ::Scripts::UI::UISelectRoom* UISelectRoom() const;
+  ::Scripts::UI::UIDailyBonus* UIDailyBonus() const;
+  ::Scripts::UI::UIDailyChallenge* UIDailyChallenge() const;
+  ::Scripts::UI::UITreaSureHunt* UITreaSureHunt() const;
+  ::Scripts::UI::UIRateUs* UIRateUs() const;
+
+  // Entering a room on the screen side: the settings in their room layout, then the HUD.
+  void OnTapToPlayButtonClick();
+  void UpdateTicketCount();
+  void UpdateGoldCount();
+  // Counts the HUD's gold from the stored value to `target`.
+  void UpdateGoldCount(int target);
+
+  // Removes the tutorial of the current level.
+  void ResetTutorial();
+  void ShowZoomTutorial();
+  void ShowSelectButtonHint();
+  void ShowCleanButtonHint();
+  void ShowHintButtonHint();
+  void ShowHomeButtonHint();
+  void ShowDailyChallengeButtonHint(int index, Engine::GameObject* siteButton);
 
  protected:
-  void Awake() override {
-    KeepAlive(false);
-    Singleton<UIController>::Awake();
+  void Awake() override;
+  void Start() override;
+
+ private:
+  template <class T>
+  T* Find() const {
+    return gameObject()->GetComponentInChildren<T>();
   }
 };
 

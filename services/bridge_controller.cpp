@@ -277,6 +277,14 @@ void BridgeController::ShowInterIdle() {
   else if (Admob) Admob->ShowInterAds("ingame_ads", onClose);
 }
 
+// ---- rating ---------------------------------------------------------------------------------
+
+void BridgeController::RateGame(std::function<void()> onRateRewarded) {
+  Engine::Debug::Log("=====Rate Success=====");
+  if (onRateRewarded) onRateRewarded();
+  // The in-app review flow and its store-page fall-back are not wired in yet.
+}
+
 // ---- banners --------------------------------------------------------------------------------
 
 void BridgeController::ShowBanner() {

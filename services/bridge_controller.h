@@ -133,6 +133,10 @@ class BridgeController : public Engine::Component {
   // the bottom banner (728 x 90 on a tablet, 320 x 50 on a phone).
   static Engine::Vector2 MRECPosition(float safeWidthPixels, float safeHeightPixels, float density, bool tablet);
 
+  // ---- rating and links --------------------------------------------------------------------
+  // The rating prompt's accept: `onRateRewarded` fires at once, before any review flow answers.
+  void RateGame(std::function<void()> onRateRewarded = nullptr);
+
   // ---- analytics ----------------------------------------------------------------------------
   void LogEvent(const std::string& eventName);
   void LogEvent(const std::string& eventName, const std::string& paramName, const std::string& paramValue);

@@ -199,3 +199,18 @@ TEST_F(ManagerTest, loadWhileARoomIsLiveRemovesItBeforeTheNextIsCreated) {
   EXPECT_EQ(FindObjectsOfType<Scripts::Room>().size(), 1u);
   EXPECT_EQ(m->currentLevelObject->name(), "RoomD");
 }
+
+TEST_F(ManagerTest, priceRowPastTheEndOfTheTableUsesTheLastRowWithAWarning) {
+  Scripts::LevelPriceList table;
+  for (int level = 1; level <= 3; ++level) {
+    Scripts::LevelPrice row;
+    row.level = level;
+    table.levelPrices.push_back(row);
+  }
+  EXPECT_EQ(table.RowForLevel(1)->level, 1);
+  EXPECT_EQ(table.RowForLevel(3)->level, 3);
+  EXPECT_FALSE(Logged("No price row"));
+  EXPECT_EQ(table.RowForLevel(9)->level, 3);
+  EXPECT_TRUE(LoggedAt(LogLevel::Warning, "No price row for level 9; using the last row"));
+  EXPECT_EQ(Scripts::LevelPriceList().RowForLevel(1), nullptr);
+}

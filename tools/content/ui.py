@@ -1,0 +1,641 @@
+#!/usr/bin/env python3
+"""Writes the screens of the game scene: generated sprites (UI/Sprites/*.json), one template per
+screen (UI/Screens/*.json) and the Canvas of Scenes/GamePlayScreen.json, which holds the hub and an
+instance of every screen, wired together.
+
+Objects are named after the fields that point at them (PnlInGame for `pnlInGame`, BtnHint for
+`btnHint`), so a script or a test finds each button by its path, e.g. "Canvas/InGame/PnlInGame/BtnHint".
+The look: warm creams and oranges, rounded buttons with a darker rim, brown text, 1080x1920.
+"""
+import json
+import os
+
+ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
+RES = os.path.join(ROOT, "Resources")
+SCENE = os.path.join(ROOT, "Scenes", "GamePlayScreen.json")
+
+BROWN = "#5A3A22"
+CREAM = "#FFF7EA"
+WHITE = "#FFFFFF"
+
+# ---- sprites -------------------------------------------------------------------------------------
+
+SPRITES = {
+    # Buttons: a vertical gradient and a darker rim; nine-sliced.
+    "BtnGreen": {"shape": "roundedRect", "size": [200, 110], "radius": 46, "gradient": ["#8FE27C", "#3DAA52"],
+                 "outlineColor": "#2A7A38", "outlineWidth": 6, "border": "auto"},
+    "BtnOrange": {"shape": "roundedRect", "size": [200, 110], "radius": 46, "gradient": ["#FFC46E", "#FF8A2A"],
+                  "outlineColor": "#B65C12", "outlineWidth": 6, "border": "auto"},
+    "BtnPink": {"shape": "roundedRect", "size": [200, 110], "radius": 46, "gradient": ["#FFA0BD", "#EF5B86"],
+                "outlineColor": "#A83760", "outlineWidth": 6, "border": "auto"},
+    "BtnBlue": {"shape": "roundedRect", "size": [200, 110], "radius": 46, "gradient": ["#86D3FF", "#3592E4"],
+                "outlineColor": "#1F5E9C", "outlineWidth": 6, "border": "auto"},
+    "BtnGrey": {"shape": "roundedRect", "size": [200, 110], "radius": 46, "gradient": ["#EFE8DF", "#C4B8AA"],
+                "outlineColor": "#8C8074", "outlineWidth": 6, "border": "auto"},
+    "RoundOrange": {"shape": "circle", "size": [180, 180], "gradient": ["#FFC46E", "#FF8A2A"],
+                    "outlineColor": "#B65C12", "outlineWidth": 7},
+    "RoundBlue": {"shape": "circle", "size": [180, 180], "gradient": ["#86D3FF", "#3592E4"],
+                  "outlineColor": "#1F5E9C", "outlineWidth": 7},
+    "RoundPink": {"shape": "circle", "size": [180, 180], "gradient": ["#FFA0BD", "#EF5B86"],
+                  "outlineColor": "#A83760", "outlineWidth": 7},
+    "RoundGreen": {"shape": "circle", "size": [180, 180], "gradient": ["#8FE27C", "#3DAA52"],
+                   "outlineColor": "#2A7A38", "outlineWidth": 7},
+    "RoundBrown": {"shape": "circle", "size": [120, 120], "gradient": ["#8A5A3A", "#5A3A22"],
+                   "outlineColor": "#FFE2B8", "outlineWidth": 5},
+    # Cards and frames.
+    "Card": {"shape": "roundedRect", "size": [160, 160], "radius": 48, "color": "#FFFCF6",
+             "outlineColor": "#EBC89A", "outlineWidth": 6, "border": "auto"},
+    "CardSelected": {"shape": "roundedRect", "size": [160, 160], "radius": 48, "color": "#FFF6DA",
+                     "outlineColor": "#FFAE1A", "outlineWidth": 14, "border": "auto"},
+    "CardSpecial": {"shape": "roundedRect", "size": [160, 160], "radius": 48, "color": "#FBF3FF",
+                    "outlineColor": "#B07CE8", "outlineWidth": 10, "border": "auto"},
+    "Bubble": {"shape": "roundedRect", "size": [160, 160], "radius": 56, "color": "#FFFFFF",
+               "outlineColor": "#EBC89A", "outlineWidth": 5, "border": "auto"},
+    "Pill": {"shape": "roundedRect", "size": [120, 96], "radius": 48, "color": "#5A3A22D9", "border": "auto"},
+    "Ribbon": {"shape": "roundedRect", "size": [160, 110], "radius": 30, "gradient": ["#FF9070", "#E5553A"],
+               "outlineColor": "#A63A22", "outlineWidth": 6, "border": "auto"},
+    "Badge": {"shape": "circle", "size": [72, 72], "color": "#FF5A5A", "outlineColor": "#FFFFFF", "outlineWidth": 5},
+    "AdBadge": {"shape": "roundedRect", "size": [96, 60], "radius": 24, "color": "#EF5B86",
+                "outlineColor": "#FFFFFF", "outlineWidth": 4, "border": "auto"},
+    "Picture": {"shape": "roundedRect", "size": [400, 300], "radius": 28, "gradient": ["#BFE3F5", "#F6DDBB"],
+                "outlineColor": "#E2B988", "outlineWidth": 5, "border": "auto"},
+    # Icons (white ones are tinted by their image colour).
+    "Coin": {"shape": "coin", "size": [96, 96], "color": "#FFC93C", "accentColor": "#E39A06"},
+    "Ticket": {"shape": "ticket", "size": [120, 80], "radius": 14, "color": "#FF6F91", "accentColor": "#FFFFFF"},
+    "TicketLight": {"shape": "ticket", "size": [120, 80], "radius": 14, "color": "#FFE08A", "accentColor": "#D9822B"},
+    "BarBack": {"shape": "roundedRect", "size": [96, 52], "radius": 24, "color": "#6B4A32",
+                "outlineColor": "#FFF1DC", "outlineWidth": 4, "border": "auto"},
+    "BarFill": {"shape": "roundedRect", "size": [72, 38], "radius": 17, "gradient": ["#FFD36B", "#FF9A2E"],
+                "border": "auto"},
+    "Star": {"shape": "star", "size": [120, 120], "color": "#FFC93C", "outlineColor": "#E08A00", "outlineWidth": 5},
+    "Sparkle": {"shape": "star", "size": [120, 120], "points": 4, "innerRatio": 0.3, "color": "#FFFFFF"},
+    "Lens": {"shape": "ring", "size": [120, 120], "thickness": 18, "color": "#FFFFFF"},
+    "Check": {"shape": "check", "size": [96, 96], "color": "#FFFFFF"},
+    "Cross": {"shape": "cross", "size": [80, 80], "thickness": 16, "color": "#FFFFFF"},
+    "Play": {"shape": "triangle", "size": [60, 60], "color": "#FFFFFF"},
+    "Gear": {"shape": "gear", "size": [110, 110], "points": 8, "color": "#FFFFFF"},
+    "Heart": {"shape": "heart", "size": [120, 110], "color": "#FF6F91"},
+    "Box": {"shape": "roundedRect", "size": [90, 90], "radius": 12, "gradient": ["#D9A066", "#A86B35"],
+            "outlineColor": "#6E4420", "outlineWidth": 5},
+    "Lamp": {"shape": "triangle", "size": [96, 84], "gradient": ["#FFD27A", "#F29A2E"],
+             "outlineColor": "#A8600F", "outlineWidth": 5},
+    "Drop": {"shape": "circle", "size": [90, 90], "gradient": ["#8FD2FF", "#3A8FE0"],
+             "outlineColor": "#1F5E9C", "outlineWidth": 5},
+    # Backgrounds and the house on the home screen.
+    "HomeSky": {"shape": "rect", "size": [8, 256], "gradient": ["#FFE7BE", "#FFAF86"]},
+    "SelectSky": {"shape": "rect", "size": [8, 256], "gradient": ["#FFF6E6", "#FFD9AE"]},
+    "Sun": {"shape": "circle", "size": [256, 256], "gradient": ["#FFF1A8", "#FFC65A"]},
+    "HouseBody": {"shape": "roundedRect", "size": [160, 160], "radius": 20, "gradient": ["#FFF4E0", "#F3D7B2"],
+                  "outlineColor": "#B9825A", "outlineWidth": 8, "border": "auto"},
+    "Roof": {"shape": "triangle", "size": [256, 160], "gradient": ["#E0694A", "#B2452D"],
+             "outlineColor": "#7E2E1C", "outlineWidth": 8},
+    "Door": {"shape": "roundedRect", "size": [120, 200], "radius": 26, "gradient": ["#B77A4C", "#8A552E"],
+             "outlineColor": "#5C361B", "outlineWidth": 6, "border": "auto"},
+    "Window": {"shape": "roundedRect", "size": [120, 120], "radius": 18, "gradient": ["#D8F1FF", "#9BD3F2"],
+               "outlineColor": "#B9825A", "outlineWidth": 8, "border": "auto"},
+}
+
+# ---- object builders -------------------------------------------------------------------------------
+
+
+def rect(name, pos=(0, 0), size=(100, 100), anchor=(0.5, 0.5), pivot=None, stretch=False, active=True,
+         components=None, children=None, scale=None):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    if stretch:
+        o["rect"] = {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0], "anchoredPosition": [0, 0]}
+    else:
+        r = {"anchorMin": list(anchor), "anchorMax": list(anchor), "anchoredPosition": list(pos),
+             "sizeDelta": list(size)}
+        if pivot:
+            r["pivot"] = list(pivot)
+        o["rect"] = r
+    if scale is not None:
+        o["scale"] = list(scale)
+    if components:
+        o["components"] = components
+    if children:
+        o["children"] = children
+    return o
+
+
+def img(sprite=None, color=None, sliced=False, raycast=True, preserve=False):
+    c = {"type": "Engine.Image"}
+    if sprite:
+        c["sprite"] = sprite if sprite.startswith("UI/") else "UI/Sprites/" + sprite
+    if color:
+        c["color"] = color
+    if sliced:
+        c["imageType"] = 1
+    if not raycast:
+        c["raycastTarget"] = False
+    if preserve:
+        c["preserveAspect"] = True
+    return c
+
+
+def txt(text, size=44, color=BROWN, bold=True, align=4, raycast=False, overflow=True):
+    c = {"type": "Engine.Text", "text": text, "fontSize": size, "color": color, "alignment": align}
+    if bold:
+        c["fontStyle"] = 1
+    if not raycast:
+        c["raycastTarget"] = False
+    if overflow:
+        c["horizontalOverflow"] = 1
+        c["verticalOverflow"] = 1
+    return c
+
+
+def button(target=None, method=None, component=None, graphic=None, times=None):
+    c = {"type": "_Scripts.Utils.MyButton"}
+    if target:
+        call = {"target": target, "method": method}
+        if component:
+            call["component"] = component
+        c["m_OnClick"] = [call]
+    if graphic:
+        c["targetGraphic"] = graphic
+    if times is not None:
+        c["times"] = times
+    return c
+
+
+def label(name, text, pos=(0, 0), size=(600, 100), font=44, color=BROWN, bold=True, align=4, active=True,
+          anchor=(0.5, 0.5)):
+    return rect(name, pos, size, anchor=anchor, active=active, components=[txt(text, font, color, bold, align)])
+
+
+def icon(name, sprite, pos=(0, 0), size=(80, 80), color=None, active=True, anchor=(0.5, 0.5)):
+    o = rect(name, pos, size, anchor=anchor, active=active, components=[img(sprite, color, raycast=False)])
+    if sprite == "Play":
+        # The triangle is drawn pointing up; a play sign points right.
+        o["rotation"] = [0, 0, -90]
+    return o
+
+
+def big_button(name, path, text, sprite, pos, size, target, method, font=64, component=None, active=True,
+               anchor=(0.5, 0.5), extra=None):
+    """A rounded button with a centred white label; `path` is the button's own path in the file."""
+    children = [label("Label", text, (0, 4), (size[0] - 40, size[1] - 20), font, WHITE)]
+    if extra:
+        children = extra + children
+    return rect(name, pos, size, anchor=anchor, active=active,
+                components=[img(sprite, sliced=True), button(target, method, component, graphic=path)],
+                children=children)
+
+
+def pulsing(o):
+    o["components"].append({"type": "_Scripts.UI.UITapToPlay"})
+    return o
+
+
+def dim(name, alpha, active=True):
+    a = "{:02X}".format(int(round(alpha * 255)))
+    return rect(name, stretch=True, active=active, components=[img(color="#1E140C" + a)])
+
+
+# ---- screens ---------------------------------------------------------------------------------------
+
+
+def home():
+    root = "Home"
+    pnl = root + "/Pnl"
+    house = rect("House", (0, 120), (720, 720), children=[
+        icon("Sun", "Sun", (300, 120), (170, 170)),
+        icon("Roof", "Roof", (0, 190), (700, 330)),
+        rect("Body", (0, -150), (560, 420), components=[img("HouseBody", sliced=True, raycast=False)], children=[
+            icon("WindowLeft", "Window", (-160, 60), (140, 140)),
+            icon("WindowRight", "Window", (160, 60), (140, 140)),
+            rect("Door", (0, -95), (140, 230), components=[img("Door", sliced=True, raycast=False)]),
+        ]),
+        icon("Heart", "Heart", (0, 240), (90, 82)),
+    ])
+    return rect(root, stretch=True, components=[{
+        "type": "_Scripts.UI.UIStart",
+        "bg": root + "/Bg", "pnl": pnl, "btnPlay": pnl + "/BtnPlay",
+        "btnDailyReward": pnl + "/BtnDailyReward", "btnDailyChallenge": pnl + "/BtnDailyChallenge",
+    }], children=[
+        rect("Bg", stretch=True, components=[img("HomeSky")]),
+        rect("Pnl", stretch=True, children=[
+            label("Title", "ROOM RENOVATION", (0, -330), (1000, 140), 88, BROWN, anchor=(0.5, 1)),
+            label("Subtitle", "Make every room your own", (0, -440), (900, 80), 44, "#8A5A3A", False, anchor=(0.5, 1)),
+            house,
+            pulsing(big_button("BtnPlay", pnl + "/BtnPlay", "PLAY", "BtnGreen", (0, 330), (560, 190), root,
+                               "OnTapToPlayButtonClick", font=84, component="_Scripts.UI.UIStart", anchor=(0.5, 0))),
+            round_button("BtnDailyReward", pnl + "/BtnDailyReward", "RoundOrange", "Star", "DAILY", (-360, 620)),
+            round_button("BtnDailyChallenge", pnl + "/BtnDailyChallenge", "RoundBlue", "Check", "CHALLENGE", (360, 620)),
+        ]),
+    ])
+
+
+def round_button(name, path, sprite, glyph, caption, pos, target=None, method=None, component=None, size=190,
+                 anchor=(0.5, 0), extra=None, active=True):
+    children = [icon("Icon", glyph, (0, 8), (size * 0.5, size * 0.5)),
+                label("Caption", caption, (0, -size / 2 - 34), (size + 140, 60), 36, BROWN)]
+    if extra:
+        children += extra
+    return rect(name, pos, (size, size), anchor=anchor, active=active,
+                components=[img(sprite), button(target, method, component, graphic=path)], children=children)
+
+
+def top_bar():
+    root = "TopBar"
+    return rect(root, (0, 0), (1080, 190), anchor=(0.5, 1), pivot=(0.5, 1), children=[
+        rect("CurrencyGroup", (0, 0), (1080, 190), children=[
+            rect("Gold", (-270, 0), (330, 100), components=[img("Pill", sliced=True, raycast=False)], children=[
+                icon("CoinIcon", "Coin", (-150, 0), (110, 110)),
+                rect("GoldCount", (25, 0), (250, 90), components=[txt("0", 54, WHITE, True, 5)]),
+            ]),
+            rect("Ticket", (110, 0), (260, 100), components=[img("Pill", sliced=True, raycast=False)], children=[
+                icon("TicketIcon", "Ticket", (-115, 0), (120, 80)),
+                rect("TicketCount", (25, 0), (180, 90), components=[txt("0", 54, WHITE, True, 5)]),
+            ]),
+        ]),
+        rect("SettingButton", (430, 0), (120, 120), components=[img("RoundBrown"), button(graphic=root + "/SettingButton")],
+             children=[icon("Gear", "Gear", (0, 0), (74, 74))]),
+    ])
+
+
+def in_game():
+    root = "InGame"
+    pnl = root + "/PnlInGame"
+    sample = pnl + "/Sample"
+    frame = sample + "/FrameSample"
+    hint = pnl + "/Hint"
+    bar = pnl + "/Slider"
+    hud = "_Scripts.UI.UIInGame"
+
+    progress = rect("Slider", (40, -250), (640, 60), anchor=(0.5, 1), components=[
+        {"type": "Engine.Slider", "fillRect": bar + "/Fill Area/Fill", "interactable": False},
+    ], children=[
+        rect("Background", stretch=True, components=[img("BarBack", sliced=True, raycast=False)]),
+        rect("Fill Area", stretch=True, children=[
+            rect("Fill", components=[img("BarFill", sliced=True, raycast=False)]),
+        ]),
+        rect("IconContainer", (-360, 0), (120, 120), children=[
+            rect("Pack", (0, 0), (120, 120), components=[img("RoundBrown", raycast=False)],
+                 children=[icon("Glyph", "Box", (0, 0), (64, 64))]),
+            rect("Furniture", (0, 0), (120, 120), active=False, components=[img("RoundBrown", raycast=False)],
+                 children=[icon("Glyph", "Lamp", (0, 4), (70, 62))]),
+            rect("Paint", (0, 0), (120, 120), active=False, components=[img("RoundBrown", raycast=False)],
+                 children=[icon("Glyph", "Drop", (0, 0), (62, 62))]),
+        ]),
+    ])
+    # The fill starts empty.
+    progress["children"][1]["children"][0]["rect"] = {"anchorMin": [0, 0], "anchorMax": [0, 1], "sizeDelta": [0, 0]}
+
+    def badge_count(name, counter):
+        return rect(name, (62, 62), (72, 72), components=[img("Badge", raycast=False)], children=[
+            rect(counter, (0, 2), (72, 72), components=[txt("0", 38, WHITE, True, 4)])])
+
+    def ad_badge(name):
+        return rect(name, (58, 66), (100, 62), components=[img("AdBadge", sliced=True, raycast=False)], children=[
+            label("Label", "AD", (0, 2), (90, 60), 34, WHITE)])
+
+    btn_hint = round_button("BtnHint", pnl + "/BtnHint", "RoundOrange", "Lens", "HINT", (-130, 470), root,
+                            "OnButtonShowHintClick", hud, anchor=(1, 0),
+                            extra=[badge_count("IconHintFree", "HintCounter"), ad_badge("IconHintAds")])
+    btn_clean = round_button("BtnClean", pnl + "/BtnClean", "RoundBlue", "Sparkle", "CLEAN", (130, 470), root,
+                             "OnButtonCleanClick", hud, anchor=(0, 0),
+                             extra=[badge_count("IconCleanFree", "CleanCounter"),
+                                    rect("IconCleanTicket", (58, 66), (110, 74), components=[img("TicketLight", raycast=False)],
+                                         children=[label("Label", "1", (8, 0), (60, 60), 36, "#A8491A")]),
+                                    ad_badge("IconCleanAds")])
+
+    sample_group = rect("Sample", (0, 0), (900, 1200), active=False, children=[
+        rect("FrameSample", (0, 30), (820, 860), components=[img("Card", sliced=True)], children=[
+            rect("SpriteSample", (0, 50), (740, 640), components=[img("Picture", sliced=True, raycast=False)]),
+            label("RoomName", "Room", (0, -340), (760, 90), 54, BROWN),
+        ]),
+        rect("Title", (0, 500), (760, 120), components=[img("Ribbon", sliced=True, raycast=False)], children=[
+            label("Label", "MAKE IT LOOK LIKE THIS!", (0, 4), (720, 100), 46, WHITE)]),
+        rect("BtnTapToPlay", (0, -500), (560, 170), active=False,
+             components=[img("BtnGreen", sliced=True), button(root, "OnButtonOkClick", hud, sample + "/BtnTapToPlay")],
+             children=[label("Label", "TAP TO PLAY", (0, 4), (520, 140), 62, WHITE)]),
+    ])
+
+    hint_overlay = rect("Hint", (0, 0), (840, 1000), active=False, scale=(0, 0, 0),
+                        components=[img("Card", sliced=True)], children=[
+        label("Heading", "YOUR GOAL", (0, 420), (760, 90), 56, BROWN),
+        rect("SpriteHint", (0, 20), (740, 640), components=[img("Picture", sliced=True, raycast=False)]),
+        rect("TapToContinue", (0, -400), (520, 130), active=False, scale=(0, 0, 0),
+             components=[img("BtnGreen", sliced=True), button(root, "OnButtonCloseHint", hud, hint + "/TapToContinue")],
+             children=[label("Label", "TAP TO CONTINUE", (0, 3), (500, 110), 48, WHITE)]),
+    ])
+
+    return rect(root, stretch=True, components=[
+        {
+            "type": hud,
+            "pnlInGame": pnl,
+            "btnClean": pnl + "/BtnClean",
+            "dime": pnl + "/Dime",
+            "sample": sample,
+            "title": sample + "/Title",
+            "frameSample": frame,
+            "btnTapToPlay": sample + "/BtnTapToPlay",
+            "spriteSample": frame + "/SpriteSample",
+            "spriteHint": hint + "/SpriteHint",
+            "hint": hint,
+            "tapToContinue": hint + "/TapToContinue",
+            "btnHint": pnl + "/BtnHint",
+            "btnHintButton": pnl + "/BtnHint",
+            "btnTapToContinue": hint + "/TapToContinue",
+            "hintCounter": pnl + "/BtnHint/IconHintFree/HintCounter",
+            "cleanCounter": pnl + "/BtnClean/IconCleanFree/CleanCounter",
+            "iconHintFree": pnl + "/BtnHint/IconHintFree",
+            "iconHintAds": pnl + "/BtnHint/IconHintAds",
+            "iconCleanFree": pnl + "/BtnClean/IconCleanFree",
+            "iconCleanTicket": pnl + "/BtnClean/IconCleanTicket",
+            "iconCleanAds": pnl + "/BtnClean/IconCleanAds",
+            "roomName": frame + "/RoomName",
+        },
+        {"type": "_Scripts.UI.UISlider", "slider": bar, "iconContainer": bar + "/IconContainer"},
+    ], children=[
+        rect("PnlInGame", stretch=True, active=False, children=[
+            progress, btn_clean, btn_hint, dim("Dime", 0.62, active=False), sample_group, hint_overlay,
+        ]),
+    ])
+
+
+def offer(name, path, y):
+    comp = "_Scripts.UI.ButtonSelectRoom"
+    buy = path + "/ButtonSelect"
+    # Hidden until the screen slides the offers in.
+    return rect(name, (0, y), (920, 380), active=False, components=[
+        img("Card", sliced=True),
+        button(graphic=path),
+        {
+            "type": comp,
+            "internalIcons": [buy + "/IconCoin", buy + "/IconCheck", buy + "/IconTicket"],
+            "button": path,
+            "buttonSelect": buy,
+            "preview": path + "/Preview",
+            "price": buy + "/Price",
+            "roomName": path + "/RoomName",
+            "bgPreview": path,
+            "bgSelect": buy,
+            "selectedSprite": "UI/Sprites/CardSelected",
+            "specialUnSelectedSprite": "UI/Sprites/CardSpecial",
+            "unSelectedSprite": "UI/Sprites/Card",
+            "adsSprite": "UI/Sprites/BtnPink",
+            "normalSprite": "UI/Sprites/BtnGreen",
+        },
+    ], children=[
+        rect("Preview", (-215, 0), (420, 310), components=[img("Picture", sliced=True),
+                                                          button(path, "OnPreviewButtonClick", comp, path + "/Preview")]),
+        label("RoomName", "Room", (215, 80), (440, 90), 48, BROWN),
+        rect("ButtonSelect", (215, -75), (380, 130), components=[img("BtnGreen", sliced=True), button(graphic=buy)],
+             children=[
+                 icon("IconCoin", "Coin", (-115, 0), (86, 86)),
+                 icon("IconCheck", "Check", (-115, 0), (80, 80), active=False),
+                 icon("IconTicket", "TicketLight", (-115, 0), (104, 70), active=False),
+                 rect("Price", (45, 2), (230, 110), components=[txt("0", 60, WHITE, True, 3)]),
+             ]),
+    ])
+
+
+def select_room():
+    root = "SelectRoom"
+    pnl = root + "/PnlSelectRoom"
+    group = pnl + "/ButtonGroup"
+    chat_box = root + "/ChatBox"
+    return rect(root, stretch=True, components=[{
+        "type": "_Scripts.UI.UISelectRoom",
+        "pnlSelectRoom": pnl, "bg": root + "/Bg", "buttonGroup": group, "title": pnl + "/Title",
+        "btn1": group + "/Btn1", "btn2": group + "/Btn2", "btn3": group + "/Btn3",
+        "chatBox": chat_box, "chat": root + "/Chat", "dime": root + "/Dime", "btnSkipAll": chat_box + "/BtnSkipAll",
+    }], children=[
+        rect("Bg", stretch=True, active=False, components=[img("SelectSky")]),
+        rect("PnlSelectRoom", stretch=True, active=False, children=[
+            rect("Title", (0, -330), (860, 130), anchor=(0.5, 1), active=False,
+                 components=[img("Ribbon", sliced=True, raycast=False)],
+                 children=[label("Label", "CHOOSE YOUR NEXT ROOM", (0, 4), (820, 110), 52, WHITE)]),
+            rect("ButtonGroup", stretch=True, children=[
+                offer("Btn1", group + "/Btn1", 300),
+                offer("Btn2", group + "/Btn2", -110),
+                offer("Btn3", group + "/Btn3", -520),
+            ]),
+        ]),
+        dim("Dime", 0.5, active=False),
+        rect("Chat", (0, 330), (1000, 420), anchor=(0.5, 0), active=False, components=[img("Bubble", sliced=True)],
+             children=[icon("Avatar", "Heart", (-410, 150), (110, 100))]),
+        rect("ChatBox", (0, 330), (1000, 420), anchor=(0.5, 0), components=[
+            {"type": "_Scripts.UI.StoryBottomBarController", "barText": chat_box + "/BarText",
+             "btnSkipAll": chat_box + "/BtnSkipAll"},
+        ], children=[
+            rect("BarText", (40, 40), (800, 260), components=[txt("", 44, BROWN, False, 0, overflow=False)]),
+            rect("BtnSkipAll", (330, -150), (260, 100), active=False,
+                 components=[img("BtnPink", sliced=True), button(chat_box, "SkipAll", None, chat_box + "/BtnSkipAll")],
+                 children=[label("Label", "SKIP", (-20, 3), (160, 80), 44, WHITE),
+                           icon("Play", "Play", (80, 0), (40, 40))]),
+        ]),
+    ])
+
+
+def ticket_popup():
+    root = "TicketPopup"
+    pnl = root + "/PnlTicketPopup"
+    pop = pnl + "/Popup"
+    comp = "_Scripts.UI.UITicketPopup"
+    titles = ["QUICK CLEAN", "NEW FURNITURE", "NEW ROOM"]
+    descriptions = [
+        "No free cleans or tickets left.\nWatch a short video to clean\nthe room right away!",
+        "Not enough gold for this piece.\nWatch a short video to get\nit for free!",
+        "Not enough to move in yet.\nWatch a short video to get\nthis room for free!",
+    ]
+    icons = [("Sparkle", "#4FA8F0"), ("Lamp", None), ("Window", None)]
+    return rect(root, stretch=True, components=[{
+        "type": comp,
+        "pnlTicketPopup": pnl, "popup": pop, "title": pop + "/Title", "button": pop + "/Button", "icon": pop + "/Icon",
+        "description": pop + "/Description", "ticketPrice": pop + "/Button/TicketPlate/TicketPrice",
+        "goldPrice": pop + "/Button/GoldPlate/GoldPrice",
+    }], children=[
+        rect("PnlTicketPopup", stretch=True, active=False, components=[img(color="#1E140CA8")], children=[
+            rect("Popup", (0, 0), (880, 1080), components=[img("Card", sliced=True)], children=[
+                rect("Title", (0, 440), (800, 110), children=[
+                    label(["TitleQuickClean", "TitleSelectFurniture", "TitleSelectRoom"][i], t, (0, 0), (800, 110), 66,
+                          BROWN, active=(i == 0)) for i, t in enumerate(titles)]),
+                rect("Icon", (0, 230), (240, 240), children=[
+                    rect(["IconQuickClean", "IconSelectFurniture", "IconSelectRoom"][i], (0, 0), (220, 220),
+                         active=(i == 0), components=[img("RoundOrange", raycast=False)],
+                         children=[icon("Glyph", g, (0, 0), (130, 130), color=c)])
+                    for i, (g, c) in enumerate(icons)]),
+                rect("Description", (0, 10), (800, 200), children=[
+                    label(["DescQuickClean", "DescSelectFurniture", "DescSelectRoom"][i], d, (0, 0), (800, 200), 40,
+                          "#7A5234", False, active=(i == 0)) for i, d in enumerate(descriptions)]),
+                rect("Button", (0, -170), (600, 110), children=[
+                    rect("TicketPlate", (0, 0), (420, 100), components=[img("Pill", sliced=True, raycast=False)],
+                         children=[label("Need", "NEED", (-130, 0), (140, 80), 38, "#FFE2B8"),
+                                   icon("TicketIcon", "Ticket", (10, 0), (100, 68)),
+                                   rect("TicketPrice", (135, 0), (140, 90), components=[txt("1", 54, WHITE, True, 3)])]),
+                    rect("GoldPlate", (0, 0), (460, 100), active=False, components=[img("Pill", sliced=True, raycast=False)],
+                         children=[label("Need", "NEED", (-150, 0), (140, 80), 38, "#FFE2B8"),
+                                   icon("CoinIcon", "Coin", (-30, 0), (86, 86)),
+                                   rect("GoldPrice", (125, 0), (200, 90), components=[txt("0", 54, WHITE, True, 3)])]),
+                ]),
+                rect("BtnClaim", (0, -350), (600, 160),
+                     components=[img("BtnPink", sliced=True), button(root, "OnButtonClaimClick", comp, pop + "/BtnClaim")],
+                     children=[label("Label", "WATCH AD", (50, 4), (420, 120), 62, WHITE),
+                               rect("AdIcon", (-205, 0), (96, 96), components=[img("RoundPink", raycast=False)],
+                                    children=[icon("Play", "Play", (6, 0), (44, 44))])]),
+                rect("BtnClose", (390, 490), (120, 120),
+                     components=[img("RoundBrown"), button(root, "OnButtonCloseClick", comp, pop + "/BtnClose")],
+                     children=[icon("Cross", "Cross", (0, 0), (56, 56))]),
+            ]),
+        ]),
+    ])
+
+
+def rate_us():
+    root = "RateUs"
+    pop = root + "/Popup"
+    comp = "_Scripts.UI.UIRateUs"
+    stars = [icon("Star%d" % i, "Star", ((i - 2) * 140, 0), (120, 120)) for i in range(5)]
+    return rect(root, stretch=True, components=[{"type": comp, "popup": pop, "dime": root + "/Dime"}], children=[
+        rect("Dime", stretch=True, active=False, components=[img(color="#1E140C00")]),
+        rect("Popup", (0, 0), (880, 820), active=False, scale=(0, 0, 0), components=[img("Card", sliced=True)], children=[
+            label("Title", "ENJOYING YOUR ROOMS?", (0, 300), (820, 100), 58, BROWN),
+            rect("Stars", (0, 130), (760, 140), children=stars),
+            label("Message", "Tell us with five stars,\nit helps us make more rooms!", (0, -40), (800, 160), 42,
+                  "#7A5234", False),
+            big_button("BtnOk", pop + "/BtnOk", "RATE NOW", "BtnGreen", (0, -210), (560, 140), root, "OnButtonOkClick",
+                       56, comp),
+            big_button("BtnNotNow", pop + "/BtnNotNow", "NOT NOW", "BtnGrey", (0, -345), (400, 100), root,
+                       "OnButtonNotNowClick", 42, comp),
+        ]),
+    ])
+
+
+def guide():
+    root = "Guide"
+    return rect(root, stretch=True, components=[
+        {"type": "_Scripts.UI.Guide", "guide": root + "/Guide", "text": root + "/Guide/Text"},
+    ], children=[
+        rect("Guide", (0, -420), (940, 130), anchor=(0.5, 1), active=False, scale=(0, 1, 1),
+             components=[img("Bubble", sliced=True, raycast=False)],
+             children=[rect("Text", (0, 2), (900, 110), components=[txt("", 46, BROWN, True, 4)])]),
+    ])
+
+
+def hint_notice():
+    root = "HintNotice"
+    return rect(root, stretch=True, components=[
+        {"type": "_Scripts.UI.HintNotice", "txt": root + "/PnlHintNotice/Txt", "pnlHintNotice": root + "/PnlHintNotice"},
+    ], children=[
+        rect("PnlHintNotice", (0, -560), (860, 140), anchor=(0.5, 1), active=False, scale=(0, 0, 0),
+             components=[img("Ribbon", sliced=True, raycast=False)],
+             children=[rect("Txt", (0, 3), (820, 120), components=[txt("", 46, WHITE, True, 4)])]),
+    ])
+
+
+def text_notice():
+    root = "TextNotice"
+    return rect(root, (0, 0), (1000, 160), components=[{"type": "_Scripts.UI.TextNotice", "txt": root + "/Txt"}],
+                children=[rect("Txt", (0, 0), (1000, 140), active=False, components=[txt("", 64, "#C2331F", True, 4)])])
+
+
+def claim_coin():
+    root = "ClaimCoin"
+    bundle = root + "/Coin"
+    spots = [(-90, 40), (60, 80), (110, -40), (-20, -90), (-130, -60), (20, 10), (150, 60), (-60, 120), (80, -120),
+             (-150, 110)]
+    coins = [rect("Coin%d" % i, spots[i], (90, 90), scale=(0, 0, 0), components=[img("Coin", raycast=False)])
+             for i in range(len(spots))]
+    return rect(root, stretch=True, components=[{
+        "type": "_Scripts.UI.ClaimCoin",
+        "txtAmount": bundle + "/TxtAmount", "coin": bundle,
+        "coins": [bundle + "/Coin%d" % i for i in range(len(spots))],
+    }], children=[
+        rect("Coin", (0, 0), (400, 400), children=coins + [
+            rect("TxtAmount", (0, 60), (500, 120), scale=(0, 0, 0),
+                 components=[txt("", 72, "#E8791A", True, 4)]),
+        ]),
+    ])
+
+
+SCREENS = {
+    "Home": home,
+    "InGame": in_game,
+    "SelectRoom": select_room,
+    "TopBar": top_bar,
+    "TicketPopup": ticket_popup,
+    "RateUs": rate_us,
+    "Guide": guide,
+    "HintNotice": hint_notice,
+    "TextNotice": text_notice,
+    "ClaimCoin": claim_coin,
+}
+
+# Drawing order on the canvas: later is on top. The story chat of room selection draws over the HUD
+# (the first room tells its story over the target picture); the counters over both.
+ORDER = ["Home", "InGame", "SelectRoom", "TopBar", "TicketPopup", "RateUs", "Guide", "HintNotice", "TextNotice",
+         "ClaimCoin"]
+
+
+def canvas(old):
+    c = "Canvas/"
+    pnl = c + "InGame/PnlInGame/"
+    hub = {
+        "type": "_Scripts.UI.UIController",
+        "currencyGroup": c + "TopBar/CurrencyGroup",
+        "settingButton": c + "TopBar/SettingButton",
+        "guide": c + "Guide/Guide",
+        "selectButton": c + "SelectRoom/PnlSelectRoom/ButtonGroup/Btn1/ButtonSelect",
+        "cleanButton": pnl + "BtnClean",
+        "hintButton": pnl + "BtnHint",
+        "hintParent": c + "HintParent",
+    }
+    components = [x for x in old.get("components", []) if x.get("type") != "_Scripts.UI.UIController"] + [hub]
+    # Templates are wired to each other here, where they all exist.
+    wiring = {
+        "InGame": [{"component": "_Scripts.UI.UIInGame", "fields": {
+            "pnlTicketPopup": c + "TicketPopup/PnlTicketPopup",
+            "goldCount": c + "TopBar/CurrencyGroup/Gold/GoldCount",
+            "ticketCount": c + "TopBar/CurrencyGroup/Ticket/TicketCount",
+        }}],
+        "TopBar": [{"path": "SettingButton", "component": "_Scripts.Utils.MyButton", "fields": {
+            "m_OnClick": [{"target": c + "InGame", "method": "OnButtonSettingClick", "component": "_Scripts.UI.UIInGame"}],
+        }}],
+        "ClaimCoin": [{"component": "_Scripts.UI.ClaimCoin", "fields": {
+            "targetCoin": c + "TopBar/CurrencyGroup/Gold/CoinIcon",
+            "targetTicket": c + "TopBar/CurrencyGroup/Ticket/TicketIcon",
+        }}],
+    }
+    children = []
+    for name in ORDER:
+        inst = {"instance": "UI/Screens/" + name}
+        if name in wiring:
+            inst["overrides"] = wiring[name]
+        children.append(inst)
+    children.append(rect("HintParent", stretch=True))
+    # Whatever else the canvas holds (the loading screen) stays, above the screens.
+    keep = [ch for ch in old.get("children", []) if not ch.get("instance", "").startswith("UI/Screens/")
+            and ch.get("name") != "HintParent"]
+    new = dict(old)
+    new["components"] = components
+    new["children"] = children + keep
+    return new
+
+
+def write(path, data, newline=True):
+    os.makedirs(os.path.dirname(path), exist_ok=True)
+    with open(path, "w") as f:
+        json.dump(data, f, indent=1)
+        if newline:
+            f.write("\n")
+
+
+def main():
+    for name, desc in SPRITES.items():
+        write(os.path.join(RES, "UI", "Sprites", name + ".json"), desc)
+    for name, build in SCREENS.items():
+        write(os.path.join(RES, "UI", "Screens", name + ".json"), build())
+    with open(SCENE) as f:
+        scene = json.load(f)
+    scene["objects"] = [canvas(o) if o.get("name") == "Canvas" else o for o in scene["objects"]]
+    write(SCENE, scene, newline=False)
+
+
+if __name__ == "__main__":
+    main()
