@@ -96,7 +96,11 @@ GameObject* ClaimCoin::Claim(Transform* from, ClaimType type, Transform* parent,
       else img->SetNativeSize();
     }
   }
-  if (label) AnimateLabel(label, "+" + std::to_string(amount));
+  if (label) {
+    std::string text = std::to_string(amount);
+    text.insert(text.begin(), '+');
+    AnimateLabel(label, text);
+  }
 
   size_t n = std::min<size_t>(static_cast<size_t>(std::max(amount, 0)), flyers.size());
   Ref<Transform> whole(copy->transform());
