@@ -2,6 +2,9 @@
 // start-up services, the app-open wait at launch and the activation of the game scene.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 #include "frame/loading_manager.h"
 #include "platform/device/application.h"
 #include "platform/device/screen.h"
@@ -22,10 +25,12 @@ class LoadingManagerTest : public TestSupport::ServicesTest {
     ASSERT_NE(SceneManager::Get().LoadScene("First"), nullptr) << LogDump();
     // The analytics check is answered by hand here (isCheckFirebase), so that each test says when.
     sdk().settings().dependencyLatency = 1e6;
-    Web::HostResolver::Get().resolver = [this](const std::string&) {
+    // Look-ups run on threads that may outlive the test: they share the switch, not the test.
+    auto online = online_;
+    Web::HostResolver::Get().resolver = [online](const std::string&) {
       Web::LookupResult r;
-      r.resolved = online_;
-      r.error = online_ ? "" : "Name or service not known";
+      r.resolved = *online;
+      if (!r.resolved) r.error = "Name or service not known";
       return r;
     };
   }
@@ -66,7 +71,7 @@ class LoadingManagerTest : public TestSupport::ServicesTest {
   // Runs until the first connectivity check has answered.
   void SettleConnectivity() {
     ASSERT_TRUE(Pump([&] { return connectivity->isFirst && !connectivity->checking(); })) << LogDump();
-    ASSERT_EQ(connectivity->isOnline, online_);
+    ASSERT_EQ(connectivity->isOnline, online_->load());
   }
 
   struct Frame {
@@ -85,7 +90,7 @@ class LoadingManagerTest : public TestSupport::ServicesTest {
     return -1;
   }
 
-  bool online_ = false;
+  std::shared_ptr<std::atomic<bool>> online_ = std::make_shared<std::atomic<bool>>(false);
   BridgeController* facade = nullptr;
   MyTime* clock = nullptr;
   ConnectInternetManager* connectivity = nullptr;
@@ -225,7 +230,7 @@ TEST_F(LoadingManagerTest, servicesAreAwaitedInOrderWithoutATimeLimit) {
 }
 
 TEST_F(LoadingManagerTest, offlineAtTheServicesWaitClosesAtOnceAndActivatesTheGame) {
-  online_ = false;
+  *online_ = false;
   MakeServices();
   facade->SetCanShowAOA(true);
   LoadingManager* m = MakeLoader();
@@ -248,7 +253,7 @@ TEST_F(LoadingManagerTest, offlineAtTheServicesWaitClosesAtOnceAndActivatesTheGa
 }
 
 TEST_F(LoadingManagerTest, onlineTheLoaderWaitsForTheAppOpenRequestAndGivesUpAfterSixHundredWaits) {
-  online_ = true;
+  *online_ = true;
   MakeServices();
   OstraMobileAds::AdmobController* admob = facade->Admob.get();
   facade->Admob.Reset();  // the reference is set later
@@ -277,7 +282,7 @@ TEST_F(LoadingManagerTest, onlineTheLoaderWaitsForTheAppOpenRequestAndGivesUpAft
 }
 
 TEST_F(LoadingManagerTest, aFinishedRequestBelowTheLaunchCountShowsNothingAndGoesOnAtOnce) {
-  online_ = true;
+  *online_ = true;
   MakeServices();
   facade->SetCanShowAOA(true);
   facade->SetCountShowAOA(2);
@@ -296,7 +301,7 @@ TEST_F(LoadingManagerTest, aFinishedRequestBelowTheLaunchCountShowsNothingAndGoe
 }
 
 TEST_F(LoadingManagerTest, appOpenSwitchedOffOrTheDebugFlagOffSkipsThoseSteps) {
-  online_ = true;
+  *online_ = true;
   MakeServices();
   facade->SetCanShowAOA(false);
   facade->_isDeviceTest = false;
@@ -327,7 +332,7 @@ TEST_F(LoadingManagerTest, aSecondLoaderRemovesItselfAndASecondCallLoadsOnce) {
   first->LoadScene();
   first->LoadScene();
   EXPECT_TRUE(LoggedAt(LogLevel::Warning, "already loading"));
-  online_ = false;
+  *online_ = false;
   SettleConnectivity();
   facade->isCheckFirebase = true;
   ASSERT_TRUE(RunUntil([&] { return GameActive(); }, 5));
