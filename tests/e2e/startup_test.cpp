@@ -2,7 +2,11 @@
 // services it waits for, the app-open advertisement at launch, and the tutorial room at level 0.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 #include "frame/loading_manager.h"
@@ -13,6 +17,8 @@
 #include "platform/runner/game_app.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/consent_form.h"
+#include "platform/sdk/second_network_sdk.h"
+#include "services/admob_controller.h"
 #include "platform/ui/text.h"
 #include "platform/web/host_lookup.h"
 #include "services/bridge_controller.h"
@@ -73,6 +79,16 @@ class StartupTest : public ::testing::Test {
     return out;
   }
   const std::vector<std::string>& ConsentCalls() { return Sdk::Consent::ConsentInformation::Get().calls(); }
+  // App-open advertisements put on screen in this launch, and the placement of the last.
+  static int AppOpenShows() {
+    auto calls = Sdk::SecondNetwork::Get().calls();
+    return static_cast<int>(std::count_if(calls.begin(), calls.end(),
+                                          [](const std::string& c) { return c.rfind("Show app_open", 0) == 0; }));
+  }
+  static std::string AppOpenPlacement() {
+    auto* facade = Zelvane::Bridge::BridgeController::instance.get();
+    return facade && facade->Admob ? facade->Admob->placementAOA : "";
+  }
 
   // Runs a launch to the tutorial room; false (with the log) when it does not get there.
   void PlayToTheRoom() {
@@ -107,6 +123,9 @@ TEST_F(StartupTest, aFreshInstallAsksForConsentThenLoadsThroughTheLoaderIntoTheT
   EXPECT_TRUE(Logged("isOnline: True"));
   EXPECT_EQ(PlayerPrefs::GetInt("Amount_Open"), 1);
   EXPECT_EQ(LoggedCount("Active!"), 1u);
+  // The first launch is below the launch count of the app-open advertisement (2). Whether its
+  // request finished first depends on the connectivity check that ran while the form was up.
+  EXPECT_EQ(AppOpenShows(), 0);
   // The run-long services came through the scene change; the loader did not.
   EXPECT_TRUE(Zelvane::Bridge::BridgeController::instance);
   EXPECT_FALSE(LoadingManager::instance);
@@ -123,7 +142,32 @@ TEST_F(StartupTest, aLaterStartSkipsConsentAndCountsItsLaunch) {
   EXPECT_TRUE(ConsentCalls().empty());
   EXPECT_EQ(GameObject::Find("Consent Form"), nullptr);
   EXPECT_EQ(PlayerPrefs::GetInt("Amount_Open"), 2);
+  EXPECT_EQ(AppOpenShows(), 1);
+  EXPECT_EQ(AppOpenPlacement(), "opengame_aoa");
   app_->Shutdown();
+}
+
+TEST_F(StartupTest, theLaunchAdvertisementWaitsForTheLaunchCountFromRemoteConfiguration) {
+  // Every value the facade reads, with the app-open advertisement from the third launch on.
+  nlohmann::json values = {
+      {"internetRequire", "true"},      {"levelCheckInternet", "2"},  {"firstTime", "true"},
+      {"levelAllowADS", "2"},           {"timeIntersitialDefault", "20"}, {"levelCountShowAds", "2"},
+      {"showAdsIngame", "false"},       {"timeShowAdsIngame", "40"},  {"showadsAOA", "true"},
+      {"countShowAOA", "3"},            {"taichithreshold", "0.02"},  {"timeRefreshBanner", "15"},
+      {"timeRefreshNative", "15"},      {"levelAllowAdsBanner", "2"}, {"showadsNative", "true"},
+      {"showBannerCollapAds", "true"},  {"showMrecAdS", "true"}};
+  nlohmann::json file;
+  for (auto& [key, value] : values.items()) file["android_" + key] = value;
+  std::ofstream(dir_ / "remote_config.json") << file.dump();
+  for (int launch = 1; launch <= 3; ++launch) {
+    SCOPED_TRACE(launch);
+    Launch(true);
+    PlayToTheRoom();
+    EXPECT_EQ(PlayerPrefs::GetInt("Amount_Open"), launch);
+    EXPECT_EQ(PlayerPrefs::GetInt("aoa_show"), 3);
+    EXPECT_EQ(AppOpenShows(), launch >= 3 ? 1 : 0);
+    app_->Shutdown();
+  }
 }
 
 TEST_F(StartupTest, anOfflineStartFailsConsentQuietlyAndStillReachesTheGame) {
@@ -133,6 +177,7 @@ TEST_F(StartupTest, anOfflineStartFailsConsentQuietlyAndStillReachesTheGame) {
   EXPECT_FALSE(PlayerPrefs::HasKey("googleconsent"));
   EXPECT_TRUE(Logged("isOnline: False"));
   EXPECT_FALSE(Logged("TIME OUT!"));
+  EXPECT_EQ(AppOpenShows(), 0);
   EXPECT_EQ(ConsentCalls(), std::vector<std::string>{"Update tagForUnderAgeOfConsent=false"});
   app_->Shutdown();
 

@@ -2,6 +2,7 @@
 // start-up services, the app-open wait at launch and the activation of the game scene.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -10,6 +11,7 @@
 #include "platform/device/screen.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/sdk/second_network_sdk.h"
 #include "platform/ui/ui.h"
 #include "tests/services/services_fixture.h"
 
@@ -80,6 +82,8 @@ class LoadingManagerTest : public TestSupport::ServicesTest {
   };
   Frame Read(LoadingManager* m) { return {m->progress->value(), m->progessValue->fillAmount(), m->txtProgress->text()}; }
 
+  Sdk::SecondNetwork& second() { return Sdk::SecondNetwork::Get(); }
+
   bool GameActive() { return SceneManager::Get().GetActiveScene()->name() == "GamePlayScreen"; }
   // Frames from now until "Active!" is logged (bounded).
   int FramesUntilActive(int maxFrames) {
@@ -110,10 +114,17 @@ TEST_F(LoadingManagerTest, firstFrameKeepsTheScreenAwakeAsksForSixtyFramesAndEmp
   EXPECT_FLOAT_EQ(m->progress->value(), 0.01f);
   EXPECT_FLOAT_EQ(m->progessValue->fillAmount(), 0);
   EXPECT_EQ(LoadingManager::instance.get(), m);
-  // Nothing loads until the consent step calls LoadScene.
+  // Nothing loads and no ad SDK starts until the consent step calls LoadScene.
+  MakeServices();
   RunFor(2);
   EXPECT_FALSE(GameActive());
   EXPECT_EQ(m->txtProgress->text(), "0%");
+  EXPECT_TRUE(second().calls().empty());
+  EXPECT_FALSE(facade->AdsManager->initialized);
+  m->LoadScene();
+  RunFor(1);
+  EXPECT_TRUE(facade->Admob->initialized);
+  EXPECT_TRUE(facade->AdsManager->initialized);
 }
 
 TEST_F(LoadingManagerTest, percentTextRoundsWholePercentsWithHalvesAwayFromZero) {
@@ -255,13 +266,16 @@ TEST_F(LoadingManagerTest, offlineAtTheServicesWaitClosesAtOnceAndActivatesTheGa
 TEST_F(LoadingManagerTest, onlineTheLoaderWaitsForTheAppOpenRequestAndGivesUpAfterSixHundredWaits) {
   *online_ = true;
   MakeServices();
-  OstraMobileAds::AdmobController* admob = facade->Admob.get();
-  facade->Admob.Reset();  // the reference is set later
   facade->SetCanShowAOA(true);
+  // The network answers the app-open request with neither an ad nor an error: it never finishes.
+  for (int i = 0; i < 4; ++i) second().outcomes().QueueLoad("app_open", Sdk::LoadOutcome::Nothing);
+  OstraMobileAds::AdmobController* admob = facade->Admob.get();
   LoadingManager* m = MakeLoader();
   Step();
   m->LoadScene();
+  facade->Admob.Reset();  // the reference comes back later
   SettleConnectivity();
+  ASSERT_TRUE(Pump([&] { return !second().LoadsOf("app_open").empty(); })) << LogDump();
   facade->isCheckFirebase = true;
   ASSERT_TRUE(RunUntil([&] { return Logged("isOnline: True"); }, 5));
   EXPECT_TRUE(Logged("ShowADSAOA: True"));  // the debug flag is on until the first touch
@@ -273,31 +287,50 @@ TEST_F(LoadingManagerTest, onlineTheLoaderWaitsForTheAppOpenRequestAndGivesUpAft
     Step();
     ++frames;
   }
+  EXPECT_FALSE(admob->isDoneRequest());
   EXPECT_GE(frames, 600);
   EXPECT_LE(frames, 602);
   EXPECT_FALSE(Logged("Active!"));
   int closing = FramesUntilActive(20);
   EXPECT_GE(closing, 9);
   EXPECT_LE(closing, 11);
+  EXPECT_TRUE(admob->placementAOA.empty());
 }
 
-TEST_F(LoadingManagerTest, aFinishedRequestBelowTheLaunchCountShowsNothingAndGoesOnAtOnce) {
-  *online_ = true;
-  MakeServices();
-  facade->SetCanShowAOA(true);
-  facade->SetCountShowAOA(2);
-  LoadingManager* m = MakeLoader();
-  Step();
-  PlayerPrefs::SetInt("Amount_Open", 1);
-  m->LoadScene();
-  ASSERT_TRUE(RunUntil([&] { return m->txtProgress->text() == "100%"; }, 5));
-  SettleConnectivity();
-  facade->Admob->isDoneRequest_ = true;
-  facade->isCheckFirebase = true;
-  int frames = FramesUntilActive(40);
-  EXPECT_GE(frames, 10);
-  EXPECT_LE(frames, 13);
-  EXPECT_FALSE(Logged("TIME OUT!"));
+TEST_F(LoadingManagerTest, aFinishedRequestShowsTheLaunchAdvertisementOnceTheLaunchCountReachesTheSetting) {
+  struct Case {
+    int amountOpen, countShowAOA;
+    bool shown;
+  };
+  for (Case c : {Case{1, 2, false}, Case{2, 2, true}, Case{5, 3, true}, Case{2, 3, false}}) {
+    SCOPED_TRACE(std::to_string(c.amountOpen) + " launches, from " + std::to_string(c.countShowAOA));
+    TearDown();
+    SetUp();
+    *online_ = true;
+    MakeServices();
+    facade->SetCanShowAOA(true);
+    facade->SetCountShowAOA(c.countShowAOA);
+    LoadingManager* m = MakeLoader();
+    Step();  // the facade counts this launch on its first frame
+    PlayerPrefs::SetInt("Amount_Open", c.amountOpen);
+    m->LoadScene();
+    SettleConnectivity();
+    OstraMobileAds::AdmobController* admob = facade->Admob.get();
+    ASSERT_TRUE(Pump([&] { return admob->isDoneRequest() && admob->IsAppOpenAdAvailable(); })) << LogDump();
+    ASSERT_TRUE(RunUntil([&] { return m->txtProgress->text() == "100%"; }, 5));
+    facade->isCheckFirebase = true;
+    // The wait sees the flag, finds the request done, then ten closing ticks.
+    int frames = FramesUntilActive(40);
+    EXPECT_GE(frames, 10);
+    EXPECT_LE(frames, 13);
+    EXPECT_FALSE(Logged("TIME OUT!"));
+    auto calls = second().calls();
+    EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const std::string& call) {
+                return call.rfind("Show app_open", 0) == 0;
+              }),
+              c.shown ? 1 : 0);
+    EXPECT_EQ(admob->placementAOA, c.shown ? "opengame_aoa" : "");
+  }
 }
 
 TEST_F(LoadingManagerTest, appOpenSwitchedOffOrTheDebugFlagOffSkipsThoseSteps) {
