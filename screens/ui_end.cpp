@@ -362,8 +362,8 @@ void UIEnd::NumberIncrease(int from, int target, Text* txt, const std::string& s
 
 Routine UIEnd::RewardIncrease(int target) {
   const int run = cardRun_;
-  const std::string digits = std::to_string(target);
-  co_await Until{[this, digits] { return total && total->text() == digits; }};
+  // Only plain values in the awaited predicate: the routine frame keeps nothing else alive.
+  co_await Until{[this, target] { return total && total->text() == std::to_string(target); }};
   co_await RealSeconds{0.2f};
   if (!CardRun(run)) co_return;
   Ref<UIEnd> self(this);
