@@ -62,6 +62,18 @@ class EndGame : public ScreensGame {
   Scripts::UI::UIEnd* End() { return hub()->UIEnd(); }
   Scripts::UI::UISetting* Setting() { return hub()->UISetting(); }
 
+  // The sample content's design list holds six rooms; later levels need more entries (the same
+  // room templates again), as a longer list in the scene would give.
+  void LongerDesignList(size_t rooms) {
+    auto& levels = m()->levels;
+    for (size_t i = 0; levels.size() < rooms; ++i) {
+      Scripts::Level copy = levels[i];
+      copy.done = false;
+      levels.push_back(copy);
+    }
+    m()->maxLevel = static_cast<int>(levels.size());
+  }
+
   // Room selection, the first offer bought, and the room entered.
   ::testing::AssertionResult BuyAndEnter(int slot = 1) {
     if (auto r = OpenRoomSelection(); !r) return r;
