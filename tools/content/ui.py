@@ -635,7 +635,7 @@ def end_screen():
         rect("BtnEnough", (0, -775), (420, 90), active=False,
              components=[img("BtnGrey", sliced=True), button(root, "OnButtonEnoughClick", comp, pop + "/BtnEnough")],
              children=[rect("TxtEnough", (0, 3), (380, 80), components=[txt("NO, THANKS", 42, WHITE, True, 4)])]),
-        big_button("BtnNextFirstLevel", pop + "/BtnNextFirstLevel", "NEXT", "BtnGreen", (0, -650), (560, 150), root,
+        big_button("BtnNextFirstLevel", pop + "/BtnNextFirstLevel", "NEXT", "BtnGreen", (0, -330), (560, 150), root,
                    "OnButtonNextFirstLevelClick", 72, comp, active=False),
     ])
 
