@@ -269,4 +269,23 @@ TEST_F(EndScreenTest, afterTheTutorialRoomOnlyThePercentAndNextShowAndNothingIsP
   EXPECT_EQ(m()->CurrentLevel(), 1);
 }
 
+TEST_F(EndScreenTest, theFirstRoomsEndScreensPickTheNextMainStory) {
+  struct Case {
+    int startLevel;
+    int reward, spent;  // no price: the profit is the reward less what was spent
+    int before, after;  // the stored main story
+  } cases[] = {{0, 100, 0, 3, 1}, {1, 100, 0, 1, 2}, {1, 0, 50, 1, 3}, {2, 100, 0, 1, 4}, {3, 100, 0, 1, 1}};
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    Start({c.startLevel, 0, 0});
+    PlayerPrefs::SetInt("PlayerData.Story", c.before);
+    m()->currentRoom = nullptr;
+    m()->goldReward = c.reward;
+    m()->investment = c.spent;
+    End()->DisplayPanelEnd(true);
+    EXPECT_EQ(PlayerPrefs::GetInt("PlayerData.Story", 0), c.after) << c.startLevel << " " << c.reward;
+  }
+}
+
 }  // namespace
