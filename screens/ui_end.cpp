@@ -146,10 +146,16 @@ void UIEnd::DisplayPanelEnd(bool enable) {
     return;
   }
   Manager* m = Mgr();
+  // A room's books close once: a second opening would raise the level and pay again.
+  if (roomFinished_ && finishedRoom_ == m->currentRoom) {
+    Debug::LogWarning("UIEnd: the room is already finished");
+    return;
+  }
   if (auto* bridge = Bridge()) bridge->LogLevelCompleteWithParameter(m->CurrentLevel());
   m->SetCurrentLevel(m->CurrentLevel() + 1);
   if (m->currentRoom) m->currentRoom->done = true;
   roomFinished_ = true;
+  finishedRoom_ = m->currentRoom;
   claimed_ = false;
   leaving_ = false;
 
@@ -205,7 +211,7 @@ Routine UIEnd::ScreenShot() {
                 static_cast<float>(h));
     tex->ReadPixels(source, 0, 0);
     tex->Apply();
-    // The card holds the only reference: the previous capture goes when this one replaces it.
+    // The previous capture is released when this one replaces it.
     capture_ = Sprite::Create(tex, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), Vector2(0.5f, 0.5f), 100);
     if (screenShot) screenShot->SetSprite(capture_);
   }

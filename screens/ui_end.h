@@ -18,9 +18,12 @@ class ParticleSystem;
 class Sprite;
 }  // namespace Engine
 
-namespace Scripts::Utils {
+namespace Scripts {
+struct Level;
+namespace Utils {
 class MyButton;
 }
+}  // namespace Scripts
 
 namespace Scripts::UI {
 
@@ -158,6 +161,7 @@ class UIEnd : public Engine::Component {
   // The same for the gift bar card: an opening after the claim, or a closing, starts a new one.
   int giftRun_ = 0;
   bool roomFinished_ = false;
+  const Level* finishedRoom_ = nullptr;
   bool claimed_ = false;
   bool arrowStopped_ = true;
   bool leaving_ = false;

@@ -31,6 +31,10 @@ TEST_F(EndScreenTest, openingClosesTheBooksAndShowsTheResult) {
   EXPECT_EQ(End()->profit, 300);
   EXPECT_EQ(End()->claimMore, 2150);
   EXPECT_EQ(End()->txtMore->text(), "2150");
+  // A second opening for the same room changes nothing.
+  End()->DisplayPanelEnd(true);
+  EXPECT_EQ(m()->CurrentLevel(), 7);
+  EXPECT_EQ(m()->GoldBeforeBuyNewRoom(), gold + 1850);
 
   // The room is captured into the card before it comes in.
   ASSERT_TRUE(RunUntil([this] { return End()->capture() != nullptr; }, 2));
