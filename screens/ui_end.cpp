@@ -280,8 +280,10 @@ void UIEnd::Show() {
       if (title) DOFade(title.get(), 1, 0.5f).SetDelay(0.2f).OnComplete(countUp);
       else countUp();
     };
-    if (s->border) seq.Append(DOLocalRotate(s->border.get(), Vector3(0), 1.0f).SetEase(Ease::OutBounce).OnComplete(percentIn));
-    else seq.AppendCallback(percentIn);
+    if (s->border)
+      seq.Append(DOLocalRotate(s->border.get(), Vector3(0), 1.0f).SetEase(Ease::OutBounce).OnComplete(percentIn));
+    else
+      seq.AppendCallback(percentIn);
 
     if (level == 1) {
       // After the tutorial room: the percent and one next button, nothing counted or paid.
