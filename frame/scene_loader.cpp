@@ -41,7 +41,8 @@ void SceneLoader::LoadSceneAdditive(const std::string& sceneName, std::function<
 
 Routine SceneLoader::AdditiveRoutine(std::shared_ptr<SceneLoadOperation> op, std::function<void()> callback,
                                      std::function<void()> onDone) {
-  co_await Until{[op] { return op->progress() >= 0.9f; }};
+  auto ready = [op] { return op->progress() >= 0.9f; };
+  co_await Until{ready};
   if (callback) callback();
   Ref<SceneLoader> self(this);
   Tween::DelayedCall(1.0f, [self, op, onDone] {

@@ -15,6 +15,8 @@
 #include "services/invariant_text.h"
 #include "services/max_manager.h"
 #include "services/remote_config.h"
+#include "services/social_community_controller.h"
+#include "services/social_facebook_controller.h"
 
 using Engine::PlayerPrefs;
 
@@ -277,13 +279,7 @@ void BridgeController::ShowInterIdle() {
   else if (Admob) Admob->ShowInterAds("ingame_ads", onClose);
 }
 
-// ---- rating ---------------------------------------------------------------------------------
-
-void BridgeController::RateGame(std::function<void()> onRateRewarded) {
-  Engine::Debug::Log("=====Rate Success=====");
-  if (onRateRewarded) onRateRewarded();
-  // The in-app review flow and its store-page fall-back are not wired in yet.
-}
+// Rating, channel and social wrappers: services/rating_links.cpp.
 
 // ---- banners --------------------------------------------------------------------------------
 

@@ -15,6 +15,8 @@
 class MaxManager;
 namespace OstraMobileAds {
 class AdmobController;
+class CommunityController;
+class FacebookController;
 }
 
 namespace Zelvane::Bridge {
@@ -31,6 +33,8 @@ class BridgeController : public Engine::Component {
   Engine::Ref<AnalyticsManager> analytics;
   Engine::Ref<OstraMobileAds::AdmobController> Admob;
   Engine::Ref<::MaxManager> AdsManager;
+  Engine::Ref<OstraMobileAds::CommunityController> Communnity;
+  Engine::Ref<OstraMobileAds::FacebookController> Facebook;
   bool isLoadGameSuccess = false;
   bool isCheckFirebase = false;
   bool IsBannerShowing = false;
@@ -136,6 +140,18 @@ class BridgeController : public Engine::Component {
   // ---- rating and links --------------------------------------------------------------------
   // The rating prompt's accept: `onRateRewarded` fires at once, before any review flow answers.
   void RateGame(std::function<void()> onRateRewarded = nullptr);
+  // Opens the maker's video channel; `onSubcribedYoutube` fires first, whatever the player does.
+  void SubcribeYoutube(std::function<void()> onSubcribedYoutube = nullptr);
+  void ShareGame(std::function<void()> onShareRewarded = nullptr);
+  void PublishHighScore(int score);
+  void ShowLeaderBoard();
+  void ShowFacebook(std::function<void()> onOpenFBRewarded = nullptr);
+  void ShowInstagram(std::function<void()> onInstaRewarded = nullptr);
+  void Moregames();
+  void ShowWebsite();
+  void InstallGame();
+  // Whether the package has a launch intent on this device; false when the question fails.
+  bool CheckAppInstallation(const std::string& bundleId) const;
 
   // ---- analytics ----------------------------------------------------------------------------
   void LogEvent(const std::string& eventName);
@@ -178,6 +194,8 @@ class BridgeController : public Engine::Component {
     d.Field("analytics", &BridgeController::analytics);
     d.Field("Admob", &BridgeController::Admob);
     d.Field("AdsManager", &BridgeController::AdsManager);
+    d.Field("Communnity", &BridgeController::Communnity);
+    d.Field("Facebook", &BridgeController::Facebook);
     d.Field("urls", &BridgeController::urls);
     d.Method("ShowBanner", &BridgeController::ShowBanner);
     d.Method("HideBanner", &BridgeController::HideBanner);
@@ -186,6 +204,8 @@ class BridgeController : public Engine::Component {
     d.Method("ShowMRECs", &BridgeController::ShowMRECs);
     d.Method("HideMRECs", &BridgeController::HideMRECs);
     d.Method("ChangeTestMode", &BridgeController::ChangeTestMode);
+    d.Method("RateGame", &BridgeController::RateGameFromButton);
+    d.Method("SubcribeYoutube", &BridgeController::SubcribeYoutubeFromButton);
   }
 
  protected:
@@ -195,6 +215,9 @@ class BridgeController : public Engine::Component {
   void OnDestroy() override;
 
  private:
+  // Buttons bound in content call these (no callback).
+  void RateGameFromButton() { RateGame(); }
+  void SubcribeYoutubeFromButton() { SubcribeYoutube(); }
   Engine::Routine StartRoutine();
   static float Now();
   bool warnedNoAnalytics_ = false;

@@ -18,6 +18,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace Engine {
@@ -30,8 +31,29 @@ struct NextFrame {};
 struct EndOfFrame {};
 struct Seconds { double seconds; };      // game (scaled) time
 struct RealSeconds { double seconds; };  // unscaled time
-struct Until { std::function<bool()> predicate; };  // resume once true (checked once per frame)
-struct While { std::function<bool()> predicate; };  // resume once false
+// GCC 12 destroys a closure that is created inside a co_await expression wrongly when it holds
+// something with a destructor (a shared_ptr, a handle, a string): name such a predicate before
+// awaiting it. Closures of `this`, references and plain values may be written in place.
+template <class F>
+inline constexpr bool kSafeInPlacePredicate =
+    std::is_lvalue_reference_v<F> || std::is_trivially_destructible_v<std::remove_reference_t<F>>;
+
+// Resume once true (checked once per frame).
+struct Until {
+  template <class F>
+  explicit Until(F&& f) : predicate(std::forward<F>(f)) {
+    static_assert(kSafeInPlacePredicate<F>, "name a predicate that holds a shared_ptr, handle or text before awaiting it");
+  }
+  std::function<bool()> predicate;
+};
+// Resume once false.
+struct While {
+  template <class F>
+  explicit While(F&& f) : predicate(std::forward<F>(f)) {
+    static_assert(kSafeInPlacePredicate<F>, "name a predicate that holds a shared_ptr, handle or text before awaiting it");
+  }
+  std::function<bool()> predicate;
+};
 
 // Something that finishes later (scene loads and the like).
 class AsyncOperation {
@@ -155,8 +177,8 @@ struct Routine::promise_type {
   WaitAwaiter await_transform(EndOfFrame) { return {state, {WaitKind::EndOfFrame, 0, 0, {}}}; }
   WaitAwaiter await_transform(Seconds s) { return {state, {WaitKind::GameTime, 0, s.seconds, {}}}; }
   WaitAwaiter await_transform(RealSeconds s) { return {state, {WaitKind::RealTime, 0, s.seconds, {}}}; }
-  WaitAwaiter await_transform(Until u) { return {state, {WaitKind::Until, 0, 0, std::move(u.predicate)}}; }
-  WaitAwaiter await_transform(While w) { return {state, {WaitKind::While, 0, 0, std::move(w.predicate)}}; }
+  WaitAwaiter await_transform(const Until& u) { return {state, {WaitKind::Until, 0, 0, u.predicate}}; }
+  WaitAwaiter await_transform(const While& w) { return {state, {WaitKind::While, 0, 0, w.predicate}}; }
   WaitAwaiter await_transform(const RoutineHandle& other) {
     RoutineHandle o = other;
     return {state, {WaitKind::Until, 0, 0, [o] { return !o || !o->IsRunning(); }}};

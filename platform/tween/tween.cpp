@@ -206,10 +206,11 @@ bool TweenHandleBase<Self>::IsInSequence() const {
 }
 template <class Self>
 Until TweenHandleBase<Self>::WaitForCompletion() const {
-  return Until{[w = core_] {
+  auto finished = [w = core_] {
     auto c = w.lock();
     return !c || c->killed || c->complete;
-  }};
+  };
+  return Until{finished};
 }
 
 template class TweenHandleBase<TweenHandle>;

@@ -58,6 +58,15 @@ class Runner : public Component {
     co_await NextFrame{};
     Mark("never");
   }
+  // Predicates holding a shared_ptr, named before the wait.
+  Routine NamedPredicates(std::shared_ptr<int> p) {
+    auto positive = [p] { return *p > 0; };
+    co_await Until{positive};
+    auto more = [p] { return *p > 1; };
+    Until again{more};
+    co_await again;
+    Mark("named");
+  }
   Routine Throws() {
     co_await NextFrame{};
     throw std::runtime_error("boom");
@@ -189,4 +198,16 @@ TEST_F(RoutineTest, exceptionEndsTheRoutineWithAnError) {
   Step(2);
   EXPECT_FALSE(h->IsRunning());
   EXPECT_TRUE(LoggedAt(LogLevel::Error, "boom"));
+}
+
+TEST_F(RoutineTest, predicatesHoldingOwnedStateWorkWhenNamed) {
+  auto p = std::make_shared<int>(0);
+  r->StartCoroutine(r->NamedPredicates(p));
+  Step(2);
+  *p = 1;
+  Step(2);
+  *p = 2;
+  Step(2);
+  EXPECT_EQ(r->log, (std::vector<std::string>{"named@5"}));
+  EXPECT_EQ(p.use_count(), 1);  // the routine's copies are gone, none destroyed twice
 }

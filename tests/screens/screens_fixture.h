@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -75,6 +76,8 @@ class ScreensGame : public ::testing::Test {
     o.seed = 11;
     o.width = width;
     o.height = height;
+    // The screens are tested without ads over them: neither ad network fills.
+    std::ofstream(dir_ / "sdk_settings.json") << R"({"mediation": {"fill": 0}, "second_network": {"fill": 0}})";
     app_ = std::make_unique<Engine::GameApp>(o);
     ASSERT_TRUE(app_->Start());
     // The game scene is not loaded yet: what it reads at its start is stored here.
@@ -92,6 +95,10 @@ class ScreensGame : public ::testing::Test {
   // A services facade under its test switch: interstitials close at once and every rewarded
   // request is granted at once.
   Zelvane::Bridge::BridgeController* GrantingFacade() {
+    if (auto* existing = Zelvane::Bridge::BridgeController::instance.get()) {
+      existing->testGame = true;
+      return existing;
+    }
     Engine::GameObject* g = Engine::GameObject::Create("Bridge");
     auto* facade = g->AddComponent<Zelvane::Bridge::BridgeController>();
     facade->testGame = true;
