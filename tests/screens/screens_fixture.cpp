@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "frame/my_button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/selectable.h"
@@ -46,7 +47,10 @@ bool ScreensGame::Hittable(const std::string& path) {
 bool ScreensGame::Interactable(const std::string& path) {
   GameObject* g = Find(path);
   auto* button = g ? g->GetComponent<Selectable>() : nullptr;
-  return !button || button->IsInteractable();
+  if (!button) return true;
+  // The game's buttons also lock themselves for a while after each press.
+  auto* mine = dynamic_cast<Scripts::Utils::MyButton*>(button);
+  return button->IsInteractable() && (!mine || mine->canClick);
 }
 
 ::testing::AssertionResult ScreensGame::OpenRoomSelection() {

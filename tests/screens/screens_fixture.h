@@ -142,7 +142,7 @@ class ScreensGame : public ::testing::Test {
   static bool Moving(const std::string& path);
   // A finger at the object's centre would land on it (nothing covers it).
   static bool Hittable(const std::string& path);
-  // Its button, if it has one, takes presses.
+  // Its button, if it has one, takes presses (and is not locked after a press).
   static bool Interactable(const std::string& path);
   bool InputOn() const {
     auto* es = m_ ? m_->EventSystem() : nullptr;
