@@ -41,7 +41,10 @@ void SceneLoader::LoadSceneAdditive(const std::string& sceneName, std::function<
 
 Routine SceneLoader::AdditiveRoutine(std::shared_ptr<SceneLoadOperation> op, std::function<void()> callback,
                                      std::function<void()> onDone) {
-  co_await Until{[op] { return op->progress() >= 0.9f; }};
+  // Named, not a temporary in the co_await: GCC 12 destroys such a temporary twice, and this
+  // lambda's captured handle with it.
+  Until ready{[op] { return op->progress() >= 0.9f; }};
+  co_await std::move(ready);
   if (callback) callback();
   Ref<SceneLoader> self(this);
   Tween::DelayedCall(1.0f, [self, op, onDone] {

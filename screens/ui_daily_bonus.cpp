@@ -171,6 +171,8 @@ void UIDailyBonus::Init() {
   int currentId = CurrentId();
   bool claimed = IsClaimed();
   bool canSkip = CanSkip();
+  // A day that turned while the calendar was open shows on the home screen's badge as well.
+  CheckNoti();
   for (size_t i = 0; i < childsDailyBonus.size(); ++i) {
     ChildDailyBonus* cell = childsDailyBonus[i].get();
     if (!cell) continue;

@@ -201,6 +201,8 @@ void UIDailyChallenge::Init() {
   CheckPlayerData();
   CurrentRoomId();
   bool done = IsDone();
+  // A day that turned while the board was open shows on the home screen's badge as well.
+  CheckNoti();
   DestroyRooms();
   SpawnRoom(progress->currentPlayRoomId, *progress);
   StopCountDown();

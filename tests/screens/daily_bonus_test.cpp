@@ -199,6 +199,7 @@ TEST_F(DailyBonusTest, theCountdownReadsTheTimeToMidnightAndTheOpenCalendarTurns
   EXPECT_FALSE(bonus()->IsClaimed());
   EXPECT_FALSE(Active(kCountDown));
   EXPECT_TRUE(Active(kTap + "/LabelClaim"));
+  EXPECT_TRUE(Active(kBadge));
   EXPECT_EQ(bonus()->countDownNextDay, nullptr);
 
   std::string bigger = DailyDate::Countdown("Free in ", Engine::TimeSpan(0, 5, 3, 7));
