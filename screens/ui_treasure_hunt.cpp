@@ -88,6 +88,10 @@ void UITreaSureHunt::Start() {
 
 void UITreaSureHunt::DisplayPanelTreasureHunt(bool enable) {
   Ref<UITreaSureHunt> self(this);
+  // A closing still on its way must not switch the board off after this opening (or opening).
+  if (title) Tween::Kill(title.get());
+  if (body) Tween::Kill(body.get());
+  popupOff_.Kill();
   if (enable) {
     open_ = true;
     claimed_ = false;
@@ -115,8 +119,8 @@ void UITreaSureHunt::DisplayPanelTreasureHunt(bool enable) {
   HideButtonWithAnimation(nullptr);
   if (title) DOAnchorPosX(title.get(), 2000, 0.5f).SetEase(Ease::OutBack).SetUpdate(true);
   Ref<Transform> popup = popupTreasureHunt;
-  auto off = [popup] {
-    Tween::DelayedCall(0.3f, [popup] { SetActive(popup.get(), false); });
+  auto off = [self, popup] {
+    if (self) self->popupOff_ = Tween::DelayedCall(0.3f, [popup] { SetActive(popup.get(), false); });
   };
   if (body) DOAnchorPosX(body.get(), -2000, 0.5f).SetEase(Ease::OutBack).SetUpdate(true).OnComplete(off);
   else off();

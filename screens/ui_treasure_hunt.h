@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/engine.h"
+#include "platform/tween/tween.h"
 #include "screens/treasure_hunt_data.h"
 
 namespace Engine {
@@ -84,6 +85,7 @@ class UITreaSureHunt : public Engine::Component {
  private:
   bool open_ = false;
   bool created_ = false;
+  Engine::TweenHandle popupOff_;
   // The picked rewards are being paid; one claim per visit.
   bool claimed_ = false;
 };
