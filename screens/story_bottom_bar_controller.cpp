@@ -1,6 +1,7 @@
 #include "screens/story_bottom_bar_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "frame/audio_manager.h"
 #include "frame/my_button.h"
@@ -38,6 +39,8 @@ size_t CharLength(const std::string& s, size_t pos) {
   size_t n = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xE ? 3 : (c >> 3) == 0x1E ? 4 : 1;
   return std::min(n, s.size() - pos);
 }
+
+constexpr double kCharSeconds = 0.01;
 }  // namespace
 
 int StoryBottomBarController::storyIndex() const { return PlayerPrefs::GetInt("PlayerData.Story", 1); }
@@ -111,6 +114,9 @@ void StoryBottomBarController::ResetStory() {
     StopTyping();
     AudioManager::instance()->StopSound();
   }
+  // Nothing is being typed any more: a tap must not bring back the sentence that was.
+  typing_.clear();
+  state = TextState::Complete;
 }
 
 void StoryBottomBarController::TextType(int sentence) {
@@ -128,13 +134,19 @@ Routine StoryBottomBarController::TextType(std::string text) {
     AudioManager::instance()->PlaySoundKeyPress();
     std::string shown;
     size_t pos = 0;
+    double typed = 0;
     if (text.empty()) state = TextState::Complete;
+    // One character now and one more every 0.01 s of game time, however long a frame lasts.
+    const double start = Time::timeAsDouble();
     while (state == TextState::Playing) {
-      size_t n = CharLength(text, pos);
-      shown.append(text, pos, n);
-      pos += n;
+      const double due = 1 + std::floor((Time::timeAsDouble() - start) / kCharSeconds + 1e-6);
+      for (; typed < due && pos < text.size(); ++typed) {
+        size_t len = CharLength(text, pos);
+        shown.append(text, pos, len);
+        pos += len;
+      }
       ScreenUtil::SetText(barText.get(), shown);
-      co_await Seconds{0.01};
+      co_await Seconds{kCharSeconds};
       if (pos >= text.size()) state = TextState::Complete;
     }
     AudioManager::instance()->StopSound();
