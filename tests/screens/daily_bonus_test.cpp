@@ -1,5 +1,9 @@
 // The seven-day calendar: the day's turn across midnight, claims and their 1.6 s credit, the
 // doubled claim, the skip, the countdown, the play-day tracking and the level-3 tutorial hand.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+// GCC 12 takes the strings in the records of the case tables below for uninitialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include "frame/mirel_text_notice.h"
 #include "platform/json/json_utility.h"
 #include "platform/ui/image.h"

@@ -1,6 +1,10 @@
 // The daily-challenge board: its tiles drawn from the minigame's save, the day's turn, the taps by
 // tile state, the rewarded skip, the countdown to midnight, and the play itself: the scene
 // "Minigame" loaded on top of the game with the game's cameras, lights and input switched off.
+#if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
+// GCC 12 takes the strings in the records of the case tables below for uninitialised.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <algorithm>
 #include <filesystem>
 
