@@ -57,8 +57,13 @@ void SceneLoader::UnLoadSceneAdditive(const std::string& sceneName, std::functio
   if (loadingScreen) loadingScreen->Show();
   auto op = SceneManager::Get().UnloadSceneAsync(sceneName);
   if (!unloadHookRegistered_) {
+    // Once per run, so that every later unload releases the unused assets once.
     unloadHookRegistered_ = true;
-    SceneManager::Get().AddSceneUnloaded([](const std::string&, int) { Resources::UnloadUnusedAssets(); });
+    Ref<SceneLoader> self(this);
+    SceneManager::Get().AddSceneUnloaded([self](const std::string&, int) {
+      if (self && self->releaseUnusedAssets) self->releaseUnusedAssets();
+      else Resources::UnloadUnusedAssets();
+    });
   }
   if (onSceneUnload) onSceneUnload();
   Ref<SceneLoader> self(this);
@@ -67,9 +72,16 @@ void SceneLoader::UnLoadSceneAdditive(const std::string& sceneName, std::functio
       if (self && self->loadingScreen) self->loadingScreen->Hide();
       if (onSceneUnloaded) onSceneUnloaded();
     };
-    // The second may pass before the unload has finished: report only once it has.
-    if (!op || op->isDone()) finish();
-    else op->completed = finish;
+    // The second may pass before the unload has finished: report only once the scene is gone.
+    if (!op || op->isDone()) {
+      finish();
+    } else {
+      auto earlier = std::move(op->completed);
+      op->completed = [earlier, finish] {
+        if (earlier) earlier();
+        finish();
+      };
+    }
   });
 }
 

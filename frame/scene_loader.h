@@ -21,6 +21,9 @@ class SceneLoader : public Singleton<SceneLoader> {
 
   LoadingScreen* GetLoadingScreen() const { return loadingScreen.get(); }
 
+  // What a finished scene unload runs to let go of the assets nothing uses any more.
+  std::function<int()> releaseUnusedAssets = [] { return Engine::Resources::UnloadUnusedAssets(); };
+
   // Replaces the loaded scenes with `sceneName`; returns at once.
   void LoadScene(const std::string& sceneName);
   // Loads on top: `callback` once the scene is ready to activate, `onDone` 1 s later.

@@ -18,6 +18,7 @@
 #include "platform/render/software_painter.h"
 #include "platform/runner/game_app.h"
 #include "platform/runner/script_runner.h"
+#include "platform/ui/ui_script.h"
 
 namespace Engine {
 
@@ -713,7 +714,25 @@ void Texture2D::ReadPixels(const Rect& source, int destX, int destY) {
 }
 
 namespace {
+// Where a world object appears: the middle of what it draws (or its position) seen through the
+// top-most screen camera that draws its layer; nothing when it is behind that camera or off screen.
+std::optional<Vector2> WorldObjectOnScreen(GameObject* g) {
+  Camera* camera = nullptr;
+  for (Camera* c : Camera::allCameras()) {
+    if (c->targetTexture || !(c->cullingMask & (1 << g->layer()))) continue;
+    if (!camera || c->depth > camera->depth) camera = c;
+  }
+  if (!camera) return std::nullopt;
+  Vector3 world = g->transform()->position();
+  if (auto* r = g->GetComponent<Renderer>(); r && r->enabled()) world = r->bounds().center;
+  else if (auto* child = g->GetComponentInChildren<Renderer>()) world = child->bounds().center;
+  Vector3 p = camera->WorldToScreenPoint(world);
+  if (p.z <= 0 || p.x < 0 || p.y < 0 || p.x >= Screen::width() || p.y >= Screen::height()) return std::nullopt;
+  return Vector2(p.x, p.y);
+}
+
 const bool g_hooks = [] {
+  UIScript::RegisterLocator(WorldObjectOnScreen);
   GameApp::SetScreenshotter([](const std::string& file) { return RenderService::Get().SaveScreenshot(file); });
   // shot FILE.png: a picture of the screen as it is now.
   ScriptRunner::Register("shot", [](ScriptRunner&, const std::string& args) -> std::string {

@@ -1,5 +1,6 @@
 #include "platform/scene/scene_manager.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -116,6 +117,9 @@ std::shared_ptr<SceneLoadOperation> SceneManager::UnloadSceneAsync(const std::st
 
 std::shared_ptr<SceneLoadOperation> SceneManager::UnloadSceneAsync(Scene* s) {
   if (!s) return nullptr;
+  // One unload per scene: asking again while it runs gives the running one.
+  for (auto& pending : ops_)
+    if (pending->unload && pending->scene_ == s && !pending->done_) return pending;
   auto op = std::make_shared<SceneLoadOperation>();
   op->unload = true;
   op->scene_ = s;
@@ -133,7 +137,10 @@ void SceneManager::Tick() {
     int64_t frame = ctx_.frameCount();
     if (frame <= op->requestFrame) continue;  // work starts on the frame after the request
     if (op->unload) {
-      Unload(op->scene_);
+      if (frame - op->requestFrame < unloadFrames) continue;
+      // A load may have replaced the scene meanwhile: then there is nothing left to unload.
+      auto loaded = ctx_.LoadedScenes();
+      if (std::find(loaded.begin(), loaded.end(), op->scene_) != loaded.end()) Unload(op->scene_);
       op->progress_ = 1;
       op->done_ = true;
       if (op->completed) op->completed();

@@ -71,6 +71,8 @@ class SceneManager : public Service {
 
   // Frames a load spends reading before it reports 0.9 (kept small; content is read from disk).
   int loadFrames = 2;
+  // Frames an unload takes before the scene is gone (one here; a device may take longer).
+  int unloadFrames = 1;
 
  private:
   void ReadBuildList();

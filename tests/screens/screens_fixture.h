@@ -95,6 +95,7 @@ class ScreensGame : public ::testing::Test {
   // A services facade under its test switch: interstitials close at once and every rewarded
   // request is granted at once.
   Zelvane::Bridge::BridgeController* GrantingFacade() {
+    // The first scene's facade is the one of the run; a second one would remove itself.
     if (auto* existing = Zelvane::Bridge::BridgeController::instance.get()) {
       existing->testGame = true;
       return existing;

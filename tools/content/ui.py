@@ -93,6 +93,27 @@ SPRITES = {
              "outlineColor": "#5C361B", "outlineWidth": 6, "border": "auto"},
     "Window": {"shape": "roundedRect", "size": [120, 120], "radius": 18, "gradient": ["#D8F1FF", "#9BD3F2"],
                "outlineColor": "#B9825A", "outlineWidth": 8, "border": "auto"},
+    # End screen and settings.
+    "Dim": {"shape": "rect", "size": [8, 8], "color": "#1E140CB8"},
+    "TableBack": {"shape": "roundedRect", "size": [120, 120], "radius": 36, "color": "#6B4A32",
+                  "outlineColor": "#4A2F1C", "outlineWidth": 5, "border": "auto"},
+    "Line": {"shape": "roundedRect", "size": [40, 8], "radius": 4, "color": "#FFF1DC", "border": "auto"},
+    "SegGreen": {"shape": "roundedRect", "size": [60, 60], "radius": 14, "gradient": ["#A7E98F", "#56B85C"],
+                 "outlineColor": "#2A7A38", "outlineWidth": 4, "border": "auto"},
+    "SegYellow": {"shape": "roundedRect", "size": [60, 60], "radius": 14, "gradient": ["#FFE38A", "#F2BE2E"],
+                  "outlineColor": "#A8770F", "outlineWidth": 4, "border": "auto"},
+    "SegOrange": {"shape": "roundedRect", "size": [60, 60], "radius": 14, "gradient": ["#FFC46E", "#FF8A2A"],
+                  "outlineColor": "#B65C12", "outlineWidth": 4, "border": "auto"},
+    "SegRed": {"shape": "roundedRect", "size": [60, 60], "radius": 14, "gradient": ["#FF9070", "#E5553A"],
+               "outlineColor": "#A63A22", "outlineWidth": 4, "border": "auto"},
+    "ArrowDown": {"shape": "arrow", "size": [70, 80], "direction": "down", "color": "#FFFFFF",
+                  "outlineColor": "#5A3A22", "outlineWidth": 5},
+    "Rays": {"shape": "star", "size": [256, 256], "points": 12, "innerRatio": 0.32, "color": "#FFF3C4"},
+    "SwitchOn": {"shape": "roundedRect", "size": [190, 92], "radius": 46, "gradient": ["#8FE27C", "#3DAA52"],
+                 "outlineColor": "#2A7A38", "outlineWidth": 5, "border": "auto"},
+    "SwitchOff": {"shape": "roundedRect", "size": [190, 92], "radius": 46, "gradient": ["#D9CFC4", "#B3A698"],
+                  "outlineColor": "#8C8074", "outlineWidth": 5, "border": "auto"},
+    "Knob": {"shape": "circle", "size": [80, 80], "color": "#FFFFFF", "outlineColor": "#C9B8A6", "outlineWidth": 4},
 }
 
 # ---- object builders -------------------------------------------------------------------------------
@@ -554,11 +575,196 @@ def claim_coin():
     ])
 
 
+def end_screen():
+    root = "End"
+    comp = "_Scripts.UI.UIEnd"
+    pnl = root + "/PnlEnd"
+    pop = pnl + "/Popup"
+    table = pop + "/BlackPnl"
+    gage = pop + "/RewardGage"
+    gift = pnl + "/PopupTicket"
+    rew = gift + "/Reward"
+    bar = rew + "/GiftSlider"
+
+    def row(name, caption, count, icon_name, sprite, y, color=WHITE):
+        return rect(name, (0, y), (760, 80), active=False, children=[
+            icon(icon_name, sprite, (-320, 0), (72, 72) if sprite == "Coin" else (76, 76), active=False),
+            label("Caption", caption, (-90, 0), (380, 80), 42, "#FFE2B8", align=3),
+            rect(count, (210, 0), (300, 80), components=[txt("", 52, color, True, 5)]),
+        ])
+
+    # Seven segments left to right; the bounds between them are where the multiplier changes.
+    seg_w = 120
+    seg_sprites = ["SegGreen", "SegYellow", "SegOrange", "SegRed", "SegOrange", "SegYellow", "SegGreen"]
+    seg_labels = ["x2", "x3", "x4", "x5", "x4", "x3", "x2"]
+    segments = [rect("Seg%d" % i, ((i - 3) * seg_w, 0), (seg_w - 6, 96),
+                     components=[img(seg_sprites[i], sliced=True, raycast=False)],
+                     children=[rect("Bonus", (0, 0), (seg_w, 90), components=[txt(seg_labels[i], 44, WHITE, True, 4)])])
+                 for i in range(7)]
+    bounds = [rect("Bound%d" % i, ((i - 2.5) * seg_w, 0), (4, 4)) for i in range(6)]
+
+    gauge = rect("RewardGage", (0, -470), (860, 110), active=False, children=segments + bounds + [
+        rect("PosLeft", (-3.25 * seg_w, 0), (4, 4)),
+        rect("PosRight", (3.25 * seg_w, 0), (4, 4)),
+        rect("Arrow", (0, 78), (70, 80), components=[img("ArrowDown", raycast=False)]),
+    ])
+
+    card = rect("Popup", (0, -40), (940, 1680), active=False, children=[
+        rect("Border", (0, 0), (940, 1680), active=False, components=[img("Card", sliced=True)], children=[
+            rect("Title", (0, 800), (700, 130), components=[img("Ribbon", sliced=True, raycast=False)],
+                 children=[label("Label", "WELL DONE!", (0, 4), (660, 110), 64, WHITE)]),
+            rect("ScreenShot", (0, 470), (800, 540), components=[img("Picture", raycast=False)]),
+        ]),
+        rect("PnlPercent", (0, 145), (800, 70), active=False,
+             components=[txt("ROOM COMPLETED", 48, "#8A5A3A00", True, 4)]),
+        rect("Percent", (0, 60), (600, 110), components=[txt("", 96, "#E8791A", True, 4)]),
+        rect("BlackPnl", (0, -200), (820, 320), active=False, components=[img("TableBack", sliced=True, raycast=False)],
+             children=[
+                 row("TInvestment", "INVESTMENT", "InvestmentCount", "InvestmentIcon", "Box", 100),
+                 row("TProfit", "PROFIT", "ProfitCount", "ProfitIcon", "Star", 20),
+                 rect("WhiteLine", (0, -40), (740, 6), active=False, components=[img("Line", sliced=True, raycast=False)]),
+                 row("TTotal", "TOTAL", "Total", "RewardIcon", "Coin", -100, "#FFD36B"),
+             ]),
+        gauge,
+        rect("BtnMore", (0, -650), (620, 140), active=False,
+             components=[img("BtnPink", sliced=True), button(root, "OnButtonMoreClick", comp, pop + "/BtnMore")],
+             children=[rect("AdIcon", (-230, 0), (96, 96), components=[img("RoundPink", raycast=False)],
+                            children=[icon("Play", "Play", (6, 0), (44, 44))]),
+                       icon("Coin", "Coin", (-120, 0), (72, 72)),
+                       rect("TxtMore", (70, 3), (320, 110), components=[txt("", 64, WHITE, True, 3)])]),
+        rect("BtnEnough", (0, -775), (420, 90), active=False,
+             components=[img("BtnGrey", sliced=True), button(root, "OnButtonEnoughClick", comp, pop + "/BtnEnough")],
+             children=[rect("TxtEnough", (0, 3), (380, 80), components=[txt("NO, THANKS", 42, WHITE, True, 4)])]),
+        big_button("BtnNextFirstLevel", pop + "/BtnNextFirstLevel", "NEXT", "BtnGreen", (0, -330), (560, 150), root,
+                   "OnButtonNextFirstLevelClick", 72, comp, active=False),
+    ])
+
+    gift_bar = rect("GiftSlider", (0, -150), (700, 70), active=False, components=[
+        {"type": "Engine.Slider", "fillRect": bar + "/Fill Area/Fill", "interactable": False},
+    ], children=[
+        rect("Background", stretch=True, components=[img("BarBack", sliced=True, raycast=False)]),
+        rect("Fill Area", stretch=True, children=[rect("Fill", components=[img("BarFill", sliced=True, raycast=False)])]),
+        rect("TxtPercent", (0, 2), (300, 70), components=[txt("0%", 46, WHITE, True, 4)]),
+    ])
+    gift_bar["children"][1]["children"][0]["rect"] = {"anchorMin": [0, 0], "anchorMax": [0, 1], "sizeDelta": [0, 0]}
+
+    gift_card = rect("PopupTicket", stretch=True, active=False, children=[
+        rect("Shine", (0, 270), (1000, 1000), active=False, components=[img("Rays", color="#FFFFFF99", raycast=False)]),
+        rect("Reward", (0, 150), (860, 900), components=[img("Card", sliced=True)], children=[
+            rect("Title", (0, 400), (640, 120), components=[img("Ribbon", sliced=True, raycast=False)],
+                 children=[label("Label", "GIFT BOX", (0, 4), (600, 100), 58, WHITE)]),
+            rect("Gift", (0, 110), (300, 300), children=[
+                icon("Box", "Box", (0, 0), (280, 250)),
+                rect("RibbonV", (0, 0), (50, 250), components=[img(color="#EF5B86", raycast=False)]),
+                rect("RibbonH", (0, 40), (280, 44), components=[img(color="#EF5B86", raycast=False)]),
+                icon("Bow", "Heart", (0, 150), (120, 100)),
+            ]),
+            gift_bar,
+            label("Caption", "Every seventh room opens\nthe treasure hunt!", (0, -300), (760, 140), 40, "#7A5234", False),
+        ]),
+        big_button("BtnHome", gift + "/BtnHome", "HOME", "BtnBlue", (-180, -520), (330, 140), root, "OnButtonHomeClick",
+                   60, comp, active=False),
+        big_button("BtnNext", gift + "/BtnNext", "NEXT", "BtnGreen", (180, -520), (330, 140), root, "OnButtonNextClick",
+                   60, comp, active=False),
+    ])
+
+    return rect(root, stretch=True, components=[{
+        "type": comp,
+        "pnlEnd": pnl, "popup": pop, "border": pop + "/Border", "pnlPercent": pop + "/PnlPercent",
+        "blackPnl": table, "whiteLine": table + "/WhiteLine", "tInvestment": table + "/TInvestment",
+        "tProfit": table + "/TProfit", "tTotal": table + "/TTotal",
+        "investmentCount": table + "/TInvestment/InvestmentCount", "profitCount": table + "/TProfit/ProfitCount",
+        "total": table + "/TTotal/Total", "percent": pop + "/Percent",
+        "rewardIcon": table + "/TTotal/RewardIcon", "investmentIcon": table + "/TInvestment/InvestmentIcon",
+        "profitIcon": table + "/TProfit/ProfitIcon", "dime": pnl + "/Dime", "screenShot": pop + "/Border/ScreenShot",
+        "vfxWin": pnl + "/VfxWin", "btnEnough": pop + "/BtnEnough", "btnMore": pop + "/BtnMore",
+        "btnNextFirstLevel": pop + "/BtnNextFirstLevel", "txtEnough": pop + "/BtnEnough/TxtEnough",
+        "txtMore": pop + "/BtnMore/TxtMore", "rewardGage": gage, "arrow": gage + "/Arrow",
+        "posRight": gage + "/PosRight", "posLeft": gage + "/PosLeft",
+        "txtsBonus": [gage + "/Seg%d/Bonus" % i for i in range(7)],
+        "rtsfBonus": [gage + "/Bound%d" % i for i in range(6)],
+        "bonusTextColor": "#5A3A22",
+        "popupTicket": gift, "reward": rew, "giftSlider": bar, "txtPercent": bar + "/TxtPercent",
+        "shine": gift + "/Shine", "btnNext": gift + "/BtnNext", "btnHome": gift + "/BtnHome",
+    }], children=[
+        rect("PnlEnd", stretch=True, active=False, children=[
+            rect("Dime", stretch=True, active=False, components=[img("Dim", color="#FFFFFF00")]),
+            rect("VfxWin", (0, 300), (10, 10), components=[{
+                "type": "Engine.ParticleSystem", "playOnAwake": False, "burstCount": 40, "startSpeed": 4,
+                "startLifetime": 1.2, "startSize": 0.2, "useUnscaledTime": True, "startColor": "#FFD36B"}]),
+            card,
+            gift_card,
+        ]),
+    ])
+
+
+def switch(name, path, root, method, y, caption, glyph, sprite):
+    comp = "_Scripts.UI.UISetting"
+    return rect(name + "Row", (0, y), (720, 120), children=[
+        rect("Icon", (-300, 0), (110, 110), components=[img(sprite, raycast=False)],
+             children=[icon("Glyph", glyph, (0, 0), (60, 60))]),
+        label("Caption", caption, (-60, 0), (360, 90), 50, BROWN, align=3),
+        rect(name, (240, 0), (190, 92), components=[
+            img("SwitchOn", sliced=True),
+            {"type": "Engine.Toggle", "isOn": True, "toggleTransition": "None", "onValueChanged": [
+                {"target": root, "method": method, "component": comp},
+                {"target": path, "method": "SwitchChange", "component": "_Scripts.UI.UIToggle"}]},
+            {"type": "_Scripts.UI.UIToggle", "switchHandle": path + "/SwitchHandle", "switchBackground": path,
+             "switchOn": "UI/Sprites/SwitchOn", "switchOff": "UI/Sprites/SwitchOff"},
+        ], children=[rect("SwitchHandle", (50, 0), (78, 78), components=[img("Knob", raycast=False)])]),
+    ])
+
+
+def setting():
+    root = "Setting"
+    comp = "_Scripts.UI.UISetting"
+    pnl = root + "/PnlSetting"
+    pop = pnl + "/Popup"
+    bottom = pop + "/BottomButton"
+    return rect(root, stretch=True, components=[{
+        "type": comp,
+        "pnlSetting": pnl, "popup": pop, "btnRestart": bottom + "/BtnRestart", "btnHome": bottom + "/BtnHome",
+        "btnSubscribe": pop + "/BtnSubscribe", "bottomButton": bottom, "selectLevel": pop + "/SelectLevel",
+        "toggleSound": pop + "/ToggleSoundRow/ToggleSound", "toggleMusic": pop + "/ToggleMusicRow/ToggleMusic",
+        "toggleVibrate": pop + "/ToggleVibrateRow/ToggleVibrate",
+    }], children=[
+        rect("PnlSetting", stretch=True, active=False, components=[img(color="#1E140CA8")], children=[
+            rect("Popup", (0, 0), (860, 1160), components=[img("Card", sliced=True)], children=[
+                rect("Title", (0, 560), (640, 130), components=[img("Ribbon", sliced=True, raycast=False)],
+                     children=[label("Label", "SETTINGS", (0, 4), (600, 110), 64, WHITE)]),
+                rect("BtnClose", (380, 520), (120, 120),
+                     components=[img("RoundBrown"), button(root, "OnButtonCloseClick", comp, pop + "/BtnClose")],
+                     children=[icon("Cross", "Cross", (0, 0), (56, 56))]),
+                switch("ToggleMusic", pop + "/ToggleMusicRow/ToggleMusic", root, "SetMusic", 330, "MUSIC", "Heart",
+                       "RoundPink"),
+                switch("ToggleSound", pop + "/ToggleSoundRow/ToggleSound", root, "SetSound", 180, "SOUND", "Star",
+                       "RoundOrange"),
+                switch("ToggleVibrate", pop + "/ToggleVibrateRow/ToggleVibrate", root, "SetVibrate", 30, "VIBRATION",
+                       "Gear", "RoundBlue"),
+                rect("SelectLevel", (0, -100), (720, 100), active=False,
+                     components=[img("Pill", sliced=True, raycast=False)],
+                     children=[label("Label", "JUMP TO ROOM", (0, 2), (680, 90), 40, WHITE)]),
+                big_button("BtnSubscribe", pop + "/BtnSubscribe", "OUR CHANNEL", "BtnPink", (0, -220), (560, 120), root,
+                           "OnButtonYouTubeClick", 50, comp, active=False,
+                           extra=[icon("Play", "Play", (-225, 0), (44, 44))]),
+                rect("BottomButton", (0, -410), (760, 150), children=[
+                    big_button("BtnRestart", bottom + "/BtnRestart", "RESTART", "BtnOrange", (-190, 0), (340, 140), root,
+                               "OnButtonRestartClick", 52, comp, active=False),
+                    big_button("BtnHome", bottom + "/BtnHome", "HOME", "BtnBlue", (190, 0), (340, 140), root,
+                               "OnButtonHomeClick", 52, comp, active=False),
+                ]),
+            ]),
+        ]),
+    ])
+
+
 SCREENS = {
     "Home": home,
     "InGame": in_game,
     "SelectRoom": select_room,
     "TopBar": top_bar,
+    "End": end_screen,
+    "Setting": setting,
     "TicketPopup": ticket_popup,
     "RateUs": rate_us,
     "Guide": guide,
@@ -568,9 +774,10 @@ SCREENS = {
 }
 
 # Drawing order on the canvas: later is on top. The story chat of room selection draws over the HUD
-# (the first room tells its story over the target picture); the counters over both.
-ORDER = ["Home", "InGame", "SelectRoom", "TopBar", "TicketPopup", "RateUs", "Guide", "HintNotice", "TextNotice",
-         "ClaimCoin"]
+# (the first room tells its story over the target picture); the counters over both. The end screen
+# dims the counters and the settings button while its cards show; the coins it pays fly above it.
+ORDER = ["Home", "InGame", "SelectRoom", "TopBar", "End", "Setting", "TicketPopup", "RateUs", "Guide", "HintNotice",
+         "TextNotice", "ClaimCoin"]
 
 
 def canvas(old):
@@ -584,6 +791,7 @@ def canvas(old):
         "selectButton": c + "SelectRoom/PnlSelectRoom/ButtonGroup/Btn1/ButtonSelect",
         "cleanButton": pnl + "BtnClean",
         "hintButton": pnl + "BtnHint",
+        "homeButton": c + "End/PnlEnd/PopupTicket/BtnHome",
         "hintParent": c + "HintParent",
     }
     components = [x for x in old.get("components", []) if x.get("type") != "_Scripts.UI.UIController"] + [hub]
