@@ -1,6 +1,7 @@
 #pragma once
 // Camera and light presets of the minigame: the camera rig and the directional light take a site's
 // or a room's view, scaled for screens taller than 16:9.
+#include "minigame/view_settings.h"
 #include "platform/engine/engine.h"
 
 namespace Engine {
@@ -8,25 +9,6 @@ class Light;
 }
 
 namespace Nolu {
-
-struct ViewSettings {
-  Engine::Vector3 camCenter{0};
-  Engine::Vector3 camCenterAngles{0};
-  Engine::Vector3 camPivotAngles{0};
-  Engine::Vector3 lightAngles{0};
-  float camSize = 5;
-  Engine::Color lightColor = Engine::Color::white();
-
-  template <class D>
-  static void Describe(D& d) {
-    d.Field("camCenter", &ViewSettings::camCenter);
-    d.Field("camCenterAngles", &ViewSettings::camCenterAngles);
-    d.Field("camPivotAngles", &ViewSettings::camPivotAngles);
-    d.Field("lightAngles", &ViewSettings::lightAngles);
-    d.Field("camSize", &ViewSettings::camSize);
-    d.Field("lightColor", &ViewSettings::lightColor);
-  }
-};
 
 class ViewController : public Engine::Component {
  public:
