@@ -88,11 +88,14 @@ class Minigame : public Nolu::Singleton<Minigame> {
  protected:
   // Scene entry: after every Awake of the scene, so the view controller has its defaults applied.
   void Start() override;
+  void OnDestroy() override;
 
  private:
   // Creates a site instance from the current room template and stores it in currentPlaySite.
   Site* CreateSite(int siteId);
   int RoomTemplateSiteCount() const;
+  // The loop's step: the "Ads in 3..." count, then the interstitial, then the loop again.
+  void ShowLoopAdvertisement();
   Engine::TweenHandle pendingReplaySpawn_;
 };
 
