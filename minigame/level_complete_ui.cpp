@@ -144,7 +144,8 @@ void LevelCompleteUI::_complete() {
   if (photo) photo->Capture(true, then);
   else then();
   // The day counts as done at collect time, whatever happens to the coins.
-  if (auto* board = Board()) board->CompleteLevel();
+  // PENDING-BOARD if (auto* board = Board()) board->CompleteLevel();
+  (void)Board;
 }
 
 void LevelCompleteUI::OnButtonContinueClick() { ClaimReward(bonusReward); }
@@ -191,9 +192,9 @@ void LevelCompleteUI::ClaimReward(int reward) {
 void LevelCompleteUI::_continue() {
   Engine::Ref<LevelCompleteUI> self(this);
   ShowInterstitial("win_continue", [self] {
-    DisplayNativeAds(false, NativeAdsType::Default);
+    DisplayNativeAds(false, Scripts::NativeAdsType::Default);
     if (self) self->gameObject()->SetActive(false);
-    if (auto* board = Board()) board->isPlaying = false;
+    // PENDING-BOARD if (auto* board = Board()) board->isPlaying = false;
     auto onSceneUnload = [] {
       ShowInterstitial("go_home_from_daily_challenge", [] {
         if (auto* hub = Hub())
@@ -216,7 +217,7 @@ void LevelCompleteUI::GetMoreTime() {
   }
   Engine::Ref<LevelCompleteUI> self(this);
   ShowRewarded("claim_more_time_challenge", [self] {
-    DisplayNativeAds(false, NativeAdsType::Default);
+    DisplayNativeAds(false, Scripts::NativeAdsType::Default);
     if (!self) return;
     auto resume = [self] {
       if (!self) return;
@@ -230,7 +231,7 @@ void LevelCompleteUI::GetMoreTime() {
 void LevelCompleteUI::NoMoreTime() { LevelFail(false); }
 
 void LevelCompleteUI::Replay() {
-  DisplayNativeAds(false, NativeAdsType::Default);
+  DisplayNativeAds(false, Scripts::NativeAdsType::Default);
   Audio()->StopInGameMusic();
   Scripts::LoadingScreen* loading = nullptr;
   if (auto* m = Scripts::Manager::registered()) loading = m->GetLoadingScreen();
@@ -244,7 +245,7 @@ void LevelCompleteUI::Replay() {
   });
 }
 
-void LevelCompleteUI::ShowNativeAds() { DisplayNativeAds(true, NativeAdsType::Main); }
+void LevelCompleteUI::ShowNativeAds() { DisplayNativeAds(true, Scripts::NativeAdsType::Main); }
 
 void LevelCompleteUI::PlaySoundStar1() { Audio()->PlaySoundStar1(); }
 void LevelCompleteUI::PlaySoundStar2() { Audio()->PlaySoundStar2(); }
