@@ -144,8 +144,7 @@ void LevelCompleteUI::_complete() {
   if (photo) photo->Capture(true, then);
   else then();
   // The day counts as done at collect time, whatever happens to the coins.
-  // PENDING-BOARD if (auto* board = Board()) board->CompleteLevel();
-  (void)Board;
+  if (auto* board = Board()) board->CompleteLevel();
 }
 
 void LevelCompleteUI::OnButtonContinueClick() { ClaimReward(bonusReward); }
@@ -194,7 +193,7 @@ void LevelCompleteUI::_continue() {
   ShowInterstitial("win_continue", [self] {
     DisplayNativeAds(false, Scripts::NativeAdsType::Default);
     if (self) self->gameObject()->SetActive(false);
-    // PENDING-BOARD if (auto* board = Board()) board->isPlaying = false;
+    if (auto* board = Board()) board->isPlaying = false;
     auto onSceneUnload = [] {
       ShowInterstitial("go_home_from_daily_challenge", [] {
         if (auto* hub = Hub())
