@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "frame/manager.h"
+#include "platform/ui/selectable.h"
 #include "platform/engine/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/runner/game_app.h"
@@ -36,7 +37,6 @@ const std::string kSkipAll = "Canvas/SelectRoom/ChatBox/BtnSkipAll";
 const std::string kTapToPlay = "Canvas/InGame/PnlInGame/Sample/BtnTapToPlay";
 const std::string kSelect = "Canvas/SelectRoom/PnlSelectRoom";
 const std::string kBuy1 = "Canvas/SelectRoom/PnlSelectRoom/ButtonGroup/Btn1/ButtonSelect";
-const std::string kPopupClaim = "Canvas/TicketPopup/PnlTicketPopup/Popup/BtnClaim";
 const std::string kCard = "Canvas/End/PnlEnd/Popup";
 const std::string kNextFirst = kCard + "/BtnNextFirstLevel";
 const std::string kEnough = kCard + "/BtnEnough";
@@ -89,6 +89,9 @@ class LoopTest : public ::testing::Test {
   bool Ready(const std::string& path) {
     GameObject* g = GameObject::Find(path);
     if (!g || !g->activeInHierarchy()) return false;
+    // The story bar's buttons take no taps for a moment after it opens.
+    if (path == kSkipAll)
+      if (auto* button = g->GetComponent<Selectable>(); button && !button->IsInteractable()) return false;
     for (Transform* t = g->transform(); t && !t->gameObject()->GetComponent<Canvas>(); t = t->parent())
       if (std::fabs(t->localScale().x) < 0.99f) return false;
     EventSystem* es = EventSystem::current();
@@ -164,14 +167,16 @@ TEST_F(LoopTest, firstStartTutorialRoomThenABoughtRoomToItsRewardAndOn) {
   EXPECT_FALSE(Active(kEnough));
   EXPECT_FALSE(Active(kMore));
 
-  // ---- room selection at level 1: the story, then the design rooms 0, 1 and 2.
+  // ---- room selection at level 1: the story and its one-time gift of 10000 gold, then the design
+  // rooms 0, 1 and 2.
   ASSERT_TRUE(TapWhenReady(kSkipAll));
+  ASSERT_TRUE(RunUntil([this] { return m_->Gold() == 10000; }, 4));
+  ExpectStored({1, 10000, 10000}, "the story's gift");
   ASSERT_TRUE(TapWhenReady(kBuy1));
   Scripts::Level* bought = &m_->levels[0];
-  // 300 gold it does not have: the not-enough popup's rewarded advertisement takes the room.
-  ASSERT_TRUE(TapWhenReady(kPopupClaim));
-  ExpectStored({1, 0, 0}, "room taken by advertisement");
-  EXPECT_EQ(m_->goldAfterBuyNewRoom, 0);
+  // 300 of the gift buys the room; the gold before buying is the restore point.
+  ExpectStored({1, 9700, 10000}, "room bought");
+  EXPECT_EQ(m_->goldAfterBuyNewRoom, 9700);
   ASSERT_TRUE(RunUntil([&] { return m_->currentRoom == bought && m_->currentLevelObject; }, 5));
   ASSERT_EQ(bought->room->price, 300);
   EXPECT_FALSE(bought->room->isAds);
@@ -180,8 +185,8 @@ TEST_F(LoopTest, firstStartTutorialRoomThenABoughtRoomToItsRewardAndOn) {
   ASSERT_TRUE(TapWhenReady(kTapToPlay));
   ASSERT_TRUE(RunUntil([this] { return m_->readyToPlay; }, 5));
   FinishRoom(90, 0, 85);
-  // 300 + 90 + 9 + 15, kept as the restore point until the claim is credited.
-  ExpectStored({2, 0, 414}, "second end screen");
+  // 300 + 90 + 9 + 15 on top of what was left, kept as the restore point until the claim is credited.
+  ExpectStored({2, 9700, 10114}, "second end screen");
   EXPECT_TRUE(bought->done);
   EXPECT_TRUE(StoredDone(0));
   EXPECT_FALSE(StoredDone(1));
@@ -189,9 +194,9 @@ TEST_F(LoopTest, firstStartTutorialRoomThenABoughtRoomToItsRewardAndOn) {
   // ---- the plain claim: "no_thanks", then the credit 1.6 s after the coins start.
   ASSERT_TRUE(TapWhenReady(kEnough, 16));
   Run(1.0);
-  ExpectStored({2, 0, 414}, "coins flying");
+  ExpectStored({2, 9700, 10114}, "coins flying");
   Run(0.7);
-  ExpectStored({2, 414, 414}, "claim credited");
+  ExpectStored({2, 10114, 10114}, "claim credited");
 
   // ---- the gift bar: the first seventh; below level 3 next only.
   ASSERT_TRUE(RunUntil([] { return TextAt(kGiftPercent) == "14%"; }, 8));
@@ -204,13 +209,13 @@ TEST_F(LoopTest, firstStartTutorialRoomThenABoughtRoomToItsRewardAndOn) {
   EXPECT_FALSE(m_->currentLevelObject);
   EXPECT_EQ(m_->goldReward, 0);
   EXPECT_EQ(m_->investment, 0);
-  ExpectStored({2, 414, 414}, "next room selection");
+  ExpectStored({2, 10114, 10114}, "next room selection");
 
   // ---- the game quit and started again: the same stored state; level 2 goes to room selection.
   app_->Shutdown();
   app_.reset();
   Launch();
-  ExpectStored({2, 414, 414}, "after a restart");
+  ExpectStored({2, 10114, 10114}, "after a restart");
   EXPECT_TRUE(m_->levels[0].done);
   for (size_t i = 1; i < m_->levels.size(); ++i) EXPECT_FALSE(m_->levels[i].done) << i;
   EXPECT_TRUE(RunUntil([] { return Active(kSelect); }, 5));

@@ -25,6 +25,7 @@
 #include "room/room.h"
 #include "room/trash_manager.h"
 #include "platform/ui/text.h"
+#include "screens/daily_dates.h"
 #include "screens/claim_coin.h"
 #include "screens/hint_notice.h"
 #include "screens/ui_controller.h"
@@ -60,6 +61,10 @@ class RoomTest : public TestSupport::EngineTest {
     PlayerPrefs::SetInt("PlayerData.Gold", gold);
     PlayerPrefs::SetInt("PlayerData.GoldBeforeBuyNewRoom", gold);
     PlayerPrefs::SetInt("PlayerData.Ticket", tickets);
+    // Today's daily bonus is taken, so that its panel does not open over the room from level 3.
+    PlayerPrefs::SetString("PlayerData.DailyBonus", "{\"currentId\": 0, \"dateClaim\": \"" +
+                                                        Scripts::UI::DailyDate::NowText() +
+                                                        "\", \"isClaimed\": true, \"canSkip\": true}");
     EXPECT_NE(SceneManager::Get().LoadScene("GamePlayScreen"), nullptr) << LogDump();
     Step();
     manager = Scripts::Manager::registered();
@@ -103,9 +108,10 @@ class RoomTest : public TestSupport::EngineTest {
     // In the tutorial room the story chat comes first: the player skips it.
     auto* story = Scripts::UI::StoryBottomBarController::registered();
     ASSERT_TRUE(RunUntil([button, story, this] {
-      if (story && story->btnSkipAll && story->btnSkipAll->activeInHierarchy() && !button->activeInHierarchy() &&
+      GameObject* skipAll = story && story->btnSkipAll ? story->btnSkipAll->gameObject() : nullptr;
+      if (skipAll && skipAll->activeInHierarchy() && !button->activeInHierarchy() &&
           manager->EventSystem()->enabled())
-        Tap(story->btnSkipAll.get());
+        Tap(skipAll);
       return button->activeInHierarchy() && button->transform()->localScale().x > 0.99f;
     }, 8)) << "no tap to play";
     Tap(button);

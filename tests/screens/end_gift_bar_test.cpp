@@ -1,5 +1,6 @@
 // The end screen's gift bar and the way on: how far the bar fills after a room, the buttons by
 // level, next and home, and the end of the design list.
+#include "screens/spotlight_hints.h"
 #include "screens/ui_treasure_hunt.h"
 #include "tests/screens/end_fixture.h"
 
@@ -120,8 +121,8 @@ TEST_F(GiftBarTest, atLevelThreeTheHomeButtonGetsItsSpotlight) {
   ASSERT_TRUE(EnterAnyRoom());
   ASSERT_TRUE(ClaimAndOpenGiftBar());
   ASSERT_TRUE(RunUntil([this] { return Ready(EndPath::kHome) && InputOn(); }, 6));
-  // The hub is asked for the home-button spotlight (the scene has no template for it yet).
-  EXPECT_TRUE(Logged("home-button hint"));
+  // The hub puts the home-button spotlight up.
+  EXPECT_TRUE(RunUntil([] { return Engine::FindObjectOfType<Scripts::UI::HomeButtonHint>() != nullptr; }, 2));
 }
 
 TEST_F(GiftBarTest, afterTheLastRoomNextSaysSoAndTheRoomStays) {

@@ -2,13 +2,22 @@
 
 #include <cmath>
 
+#include "frame/my_button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/selectable.h"
 #include "platform/ui/ui_script.h"
+#include "screens/daily_dates.h"
 
 namespace ScreensTesting {
 
 using namespace Engine;
+
+void ScreensGame::ClaimTodaysBonus() {
+  Engine::PlayerPrefs::SetString("PlayerData.DailyBonus",
+                                 "{\"currentId\": 0, \"dateClaim\": \"" + Scripts::UI::DailyDate::NowText() +
+                                     "\", \"isClaimed\": true, \"canSkip\": true}");
+}
 
 bool ScreensGame::Moving(const std::string& path) {
   GameObject* g = Find(path);
@@ -33,6 +42,15 @@ bool ScreensGame::Hittable(const std::string& path) {
   if (hits.empty()) return false;
   GameObject* top = hits.front().gameObject.get();
   return top && (top == g || top->transform()->IsChildOf(g->transform()));
+}
+
+bool ScreensGame::Interactable(const std::string& path) {
+  GameObject* g = Find(path);
+  auto* button = g ? g->GetComponent<Selectable>() : nullptr;
+  if (!button) return true;
+  // The game's buttons also lock themselves for a while after each press.
+  auto* mine = dynamic_cast<Scripts::Utils::MyButton*>(button);
+  return button->IsInteractable() && (!mine || mine->canClick);
 }
 
 ::testing::AssertionResult ScreensGame::OpenRoomSelection() {

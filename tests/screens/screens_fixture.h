@@ -53,6 +53,8 @@ struct Stored {
   int level = 0;
   int gold = 0;
   int tickets = 0;
+  // Today's daily bonus is still to be claimed (it then opens by itself from level 3).
+  bool bonusOpen = false;
 };
 
 class ScreensGame : public ::testing::Test {
@@ -78,6 +80,7 @@ class ScreensGame : public ::testing::Test {
     o.height = height;
     // The screens are tested without ads over them: neither ad network fills.
     std::ofstream(dir_ / "sdk_settings.json") << R"({"mediation": {"fill": 0}, "second_network": {"fill": 0}})";
+    o.contentDir = contentDir_;
     app_ = std::make_unique<Engine::GameApp>(o);
     ASSERT_TRUE(app_->Start());
     // The game scene is not loaded yet: what it reads at its start is stored here.
@@ -85,6 +88,8 @@ class ScreensGame : public ::testing::Test {
     Engine::PlayerPrefs::SetInt("PlayerData.Gold", s.gold);
     Engine::PlayerPrefs::SetInt("PlayerData.GoldBeforeBuyNewRoom", s.gold);
     Engine::PlayerPrefs::SetInt("PlayerData.Ticket", s.tickets);
+    if (!s.bonusOpen) ClaimTodaysBonus();
+    if (beforeGame_) beforeGame_();
     ASSERT_TRUE(ctx().RunUntil([] { return Scripts::UI::UIController::registered() != nullptr; }, 10)) << LogDump();
     hub_ = Scripts::UI::UIController::registered();
     ASSERT_TRUE(ctx().RunUntil([this] { return hub_->started(); }, 5));
@@ -105,6 +110,9 @@ class ScreensGame : public ::testing::Test {
     facade->testGame = true;
     return facade;
   }
+
+  // Today's daily bonus stored as claimed now, on the device clock.
+  static void ClaimTodaysBonus();
 
   Engine::Context& ctx() { return app_->context(); }
   Scripts::Manager* m() { return m_; }
@@ -127,7 +135,8 @@ class ScreensGame : public ::testing::Test {
   }
   // Taps once the object at `path` is shown and the screens take input again.
   ::testing::AssertionResult TapWhenReady(const std::string& path, double seconds = 8) {
-    if (!RunUntil([&] { return Active(path) && InputOn() && !Moving(path) && Hittable(path); }, seconds))
+    if (!RunUntil([&] { return Active(path) && InputOn() && !Moving(path) && Hittable(path) && Interactable(path); },
+                  seconds))
       return ::testing::AssertionFailure() << path << " was not ready within " << seconds << " s";
     return Tap(path);
   }
@@ -141,6 +150,8 @@ class ScreensGame : public ::testing::Test {
   static bool Moving(const std::string& path);
   // A finger at the object's centre would land on it (nothing covers it).
   static bool Hittable(const std::string& path);
+  // Its button, if it has one, takes presses (and is not locked after a press).
+  static bool Interactable(const std::string& path);
   bool InputOn() const {
     auto* es = m_ ? m_->EventSystem() : nullptr;
     return es && es->enabled();
@@ -166,6 +177,10 @@ class ScreensGame : public ::testing::Test {
   }
 
   std::filesystem::path dir_;
+  // A content folder of the test's own (empty: the game's), and a step run once the stored values
+  // are in, before the game scene starts (a pinned clock, a save file).
+  std::string contentDir_;
+  std::function<void()> beforeGame_;
   std::unique_ptr<Engine::GameApp> app_;
   Scripts::Manager* m_ = nullptr;
   Scripts::UI::UIController* hub_ = nullptr;

@@ -244,8 +244,10 @@ def home():
             house,
             pulsing(big_button("BtnPlay", pnl + "/BtnPlay", "PLAY", "BtnGreen", (0, 330), (560, 190), root,
                                "OnTapToPlayButtonClick", font=84, component="_Scripts.UI.UIStart", anchor=(0.5, 0))),
-            round_button("BtnDailyReward", pnl + "/BtnDailyReward", "RoundOrange", "Star", "DAILY", (-360, 620)),
-            round_button("BtnDailyChallenge", pnl + "/BtnDailyChallenge", "RoundBlue", "Check", "CHALLENGE", (360, 620)),
+            round_button("BtnDailyReward", pnl + "/BtnDailyReward", "RoundOrange", "Star", "DAILY", (-360, 620),
+                         extra=[daily_badge()]),
+            round_button("BtnDailyChallenge", pnl + "/BtnDailyChallenge", "RoundBlue", "Check", "CHALLENGE", (360, 620),
+                         extra=[daily_badge()]),
         ]),
     ])
 
@@ -441,16 +443,7 @@ def select_room():
         dim("Dime", 0.5, active=False),
         rect("Chat", (0, 330), (1000, 420), anchor=(0.5, 0), active=False, components=[img("Bubble", sliced=True)],
              children=[icon("Avatar", "Heart", (-410, 150), (110, 100))]),
-        rect("ChatBox", (0, 330), (1000, 420), anchor=(0.5, 0), components=[
-            {"type": "_Scripts.UI.StoryBottomBarController", "barText": chat_box + "/BarText",
-             "btnSkipAll": chat_box + "/BtnSkipAll"},
-        ], children=[
-            rect("BarText", (40, 40), (800, 260), components=[txt("", 44, BROWN, False, 0, overflow=False)]),
-            rect("BtnSkipAll", (330, -150), (260, 100), active=False,
-                 components=[img("BtnPink", sliced=True), button(chat_box, "SkipAll", None, chat_box + "/BtnSkipAll")],
-                 children=[label("Label", "SKIP", (-20, 3), (160, 80), 44, WHITE),
-                           icon("Play", "Play", (80, 0), (40, 40))]),
-        ]),
+        story_bar(chat_box),
     ])
 
 
@@ -758,6 +751,480 @@ def setting():
     ])
 
 
+# ---- daily features: daily bonus, daily-challenge board, treasure hunt, story bar, hints ---------
+
+DAILY_SPRITES = {
+    "DayCell": {"shape": "roundedRect", "size": [160, 160], "radius": 40, "color": "#FFF3DE",
+                "outlineColor": "#E6B984", "outlineWidth": 6, "border": "auto"},
+    "DayToday": {"shape": "roundedRect", "size": [160, 160], "radius": 40, "gradient": ["#FFF2B0", "#FFD56B"],
+                 "outlineColor": "#FF9A2E", "outlineWidth": 12, "border": "auto"},
+    "CleanIcon": {"shape": "star", "size": [120, 120], "points": 4, "innerRatio": 0.35, "color": "#4FA8F0",
+                  "outlineColor": "#1F5E9C", "outlineWidth": 5},
+    "HintIcon": {"shape": "ring", "size": [120, 120], "thickness": 22, "color": "#FF9A2E"},
+    "GiftBox": {"shape": "roundedRect", "size": [120, 120], "radius": 18, "gradient": ["#FF8A8A", "#E0465A"],
+                "outlineColor": "#FFD36B", "outlineWidth": 10},
+    "HandArrow": {"shape": "arrow", "direction": "up", "size": [110, 150], "color": "#FFFFFF",
+                  "outlineColor": "#5A3A22", "outlineWidth": 6},
+    "RoomLabel": {"shape": "roundedRect", "size": [120, 96], "radius": 48, "color": "#FFFFFF",
+                  "outlineColor": "#00000030", "outlineWidth": 5, "border": "auto"},
+    "TileShade": {"shape": "roundedRect", "size": [160, 160], "radius": 48, "color": "#2B1D12B0", "border": "auto"},
+}
+
+REWARD_ICONS = [("Coin", "Coin"), ("Ticket", "Ticket"), ("Clean", "CleanIcon"), ("Hint", "HintIcon")]
+
+
+def daily_badge():
+    """The badge on the home screen's daily buttons (shown while today's reward or play is open)."""
+    return rect("Noti", (70, 70), (64, 64), active=False, components=[img("Badge", raycast=False)],
+                children=[label("Mark", "!", (0, 2), (60, 60), 40, WHITE)])
+
+
+def reward_icons(prefix, size=150, amount_y=-100, font=48):
+    """One picture per reward kind (coin, ticket, clean, hint), each with its amount below it."""
+    out = []
+    for name, sprite in REWARD_ICONS:
+        out.append(rect(name, (0, 10), (size, size if name != "Ticket" else size * 2 // 3), active=False,
+                        components=[img(sprite, raycast=False)],
+                        children=[label("Amount", "+0", (0, amount_y), (260, 70), font, BROWN)]))
+    return out, [prefix + "/" + n for n, _ in REWARD_ICONS]
+
+
+def claimed_mark():
+    return rect("Claimed", stretch=True, active=False, components=[img("TileShade", sliced=True, raycast=False)],
+                children=[rect("Tick", (0, 0), (130, 130), components=[img("RoundGreen", raycast=False)],
+                               children=[icon("Check", "Check", (0, 0), (80, 80))])])
+
+
+def day_cell(root, n, pos):
+    path = root + "/Day%d" % n
+    icons, paths = reward_icons(path)
+    return rect("Day%d" % n, pos, (290, 330), components=[img("DayCell", sliced=True, raycast=False), {
+        "type": "_Scripts.UI.ChildDailyBonus", "id": n - 1, "txtDay": path + "/TxtDay", "panelDay": path,
+        "rewardType": paths, "imgReward": paths, "txtAmountReward": [p + "/Amount" for p in paths],
+        "claimed": path + "/Claimed", "dayNotClaimed": "UI/Sprites/DayCell", "dayClaimed": "UI/Sprites/DayToday",
+    }], children=[label("TxtDay", "Day %d" % n, (0, 125), (260, 70), 44, BROWN)] + icons + [claimed_mark()])
+
+
+def day_seven(root):
+    path = root + "/Day7"
+    parts = []
+    for name, sprite, x in [("RewardCoinD7", "Coin", -90), ("RewardCleanD7", "CleanIcon", 130),
+                            ("RewardHintD7", "HintIcon", 340)]:
+        parts.append(rect(name, (x, 20), (140, 140), components=[img(sprite, raycast=False)],
+                          children=[label("Amount", "+0", (0, -100), (240, 66), 46, BROWN)]))
+    return rect("Day7", (0, -390), (910, 270), components=[img("DayCell", sliced=True, raycast=False), {
+        "type": "_Scripts.UI.ChildDailyBonus", "id": 6, "txtDay": path + "/TxtDay", "panelDay": path,
+        "claimed": path + "/Claimed", "dayNotClaimed": "UI/Sprites/DayCell", "dayClaimed": "UI/Sprites/DayToday",
+        "rewardCoinD7": path + "/RewardCoinD7", "rewardCleanD7": path + "/RewardCleanD7",
+        "rewardHintD7": path + "/RewardHintD7", "imageRewardCoinD7": path + "/RewardCoinD7",
+        "imageRewardCleanD7": path + "/RewardCleanD7", "imageRewardHintD7": path + "/RewardHintD7",
+    }], children=[label("TxtDay", "Day 7", (-320, 0), (220, 90), 56, BROWN)] + parts + [claimed_mark()])
+
+
+def ad_icon(x=-150):
+    return rect("AdIcon", (x, 0), (90, 90), components=[img("RoundPink", raycast=False)],
+                children=[icon("Play", "Play", (6, 0), (40, 40))])
+
+
+def daily_bonus():
+    root = "DailyBonus"
+    pop = root + "/PnlDailyBonus"
+    body = pop + "/Body"
+    comp = "_Scripts.UI.UIDailyBonus"
+    ads = pop + "/ButtonWatchAds"
+    tap = pop + "/ButtonTap"
+    cells = [day_cell(body, n, ((n - 1) % 3 * 310 - 310, 300 if n <= 3 else -40)) for n in range(1, 7)]
+    cells.append(day_seven(body))
+    return rect(root, stretch=True, components=[{
+        "type": comp, "dailyBonusData": "UI/Screens/DailyBonusData", "pnl": root + "/Pnl", "pnlDailyBonus": pop,
+        "title": pop + "/Title", "body": body, "countDown": pop + "/CountDown", "buttonWatchAds": ads,
+        "buttonTap": tap, "iconCoin": "UI/Sprites/Coin", "iconTicket": "UI/Sprites/Ticket",
+        "iconClean": "UI/Sprites/CleanIcon", "iconHint": "UI/Sprites/HintIcon",
+        "txtCountDown": pop + "/CountDown/TxtCountDown",
+        "txtButtonWatchAds": [ads + "/LabelX2", ads + "/LabelSkip", ads + "/SkipUsed"],
+        "txtButtonTap": [tap + "/LabelClaim", tap + "/LabelClose"],
+        "childsDailyBonus": [body + "/Day%d" % n for n in range(1, 8)],
+    }], children=[
+        rect("Pnl", stretch=True, active=False, components=[img(color="#1E140CA8")]),
+        rect("PnlDailyBonus", (0, 0), (1000, 1580), active=False, components=[img("Card", sliced=True)], children=[
+            rect("Title", (0, 735), (780, 150), components=[img("Ribbon", sliced=True, raycast=False)],
+                 children=[label("Label", "DAILY BONUS", (0, 4), (740, 130), 72, WHITE)]),
+            rect("BtnClose", (440, 745), (120, 120),
+                 components=[img("RoundBrown"), button(root, "OnButtonCloseClick", comp, pop + "/BtnClose")],
+                 children=[icon("Cross", "Cross", (0, 0), (56, 56))]),
+            label("Subtitle", "Come back every day for bigger gifts!", (0, 622), (900, 60), 40, "#8A5A3A", False),
+            rect("Body", (0, 90), (940, 1000), children=cells),
+            rect("CountDown", (0, -465), (660, 90), components=[img("Pill", sliced=True, raycast=False)],
+                 children=[rect("TxtCountDown", (0, 0), (620, 80), components=[txt("Free in 0:0:0", 44, WHITE)])]),
+            rect("ButtonWatchAds", (-230, -640), (420, 150),
+                 components=[img("BtnPink", sliced=True), button(root, "OnClickButtonWatchAds", comp, ads)],
+                 children=[ad_icon(),
+                           label("LabelX2", "x2 CLAIM", (45, 4), (300, 120), 56, WHITE),
+                           label("LabelSkip", "NEXT DAY", (45, 4), (300, 120), 52, WHITE, active=False),
+                           rect("SkipUsed", stretch=True, active=False, components=[img("BtnGrey", sliced=True)],
+                                children=[label("Label", "TOMORROW", (0, 4), (380, 120), 50, "#6E6258")])]),
+            rect("ButtonTap", (230, -640), (420, 150),
+                 components=[img("BtnGreen", sliced=True), button(root, "OnClickButtonTap", comp, tap)],
+                 children=[label("LabelClaim", "CLAIM", (0, 4), (380, 120), 62, WHITE),
+                           label("LabelClose", "CLOSE", (0, 4), (380, 120), 62, WHITE, active=False)]),
+        ]),
+        # The older frame's notice, which the calendar uses for its "Ad is not ready!".
+        rect("MirelNotice", (0, 0), (1000, 160), components=[{"type": "Mirel.TextNotice", "txt": root + "/MirelNotice/Txt"}],
+             children=[rect("Txt", (0, 0), (1000, 140), active=False, components=[txt("", 64, "#C2331F", True, 4)])]),
+    ])
+
+
+DAILY_BONUS_DATA = {"dataDailyBonus": [
+    {"name": "Day 1", "rewards": [{"type": "Coin", "amount": 200}]},
+    {"name": "Day 2", "rewards": [{"type": "Clean", "amount": 1}]},
+    {"name": "Day 3", "rewards": [{"type": "Coin", "amount": 400}]},
+    {"name": "Day 4", "rewards": [{"type": "Hint", "amount": 1}]},
+    {"name": "Day 5", "rewards": [{"type": "Ticket", "amount": 1}]},
+    {"name": "Day 6", "rewards": [{"type": "Coin", "amount": 800}]},
+    {"name": "Day 7", "rewards": [{"type": "Coin", "amount": 1500}, {"type": "Clean", "amount": 2},
+                                  {"type": "Hint", "amount": 2}]},
+]}
+
+
+def tile_overlays(root):
+    return [
+        rect("LockStat", stretch=True, active=False, components=[img("TileShade", sliced=True, raycast=False)],
+             children=[label("Label", "LOCKED", (0, 0), (280, 80), 44, WHITE)]),
+        rect("UnlockedStat", stretch=True, active=False, components=[img("TileShade", sliced=True, raycast=False)],
+             children=[label("Label", "TOMORROW", (0, 0), (280, 80), 40, "#FFE08A")]),
+        rect("DoneStat", stretch=True, active=False, children=[
+            rect("Tick", (0, 20), (120, 120), components=[img("RoundGreen", raycast=False)],
+                 children=[icon("Check", "Check", (0, 0), (72, 72))])]),
+    ]
+
+
+def tile_fields(root, requirement=None):
+    f = {"type": "_Scripts.UI.ChildDailyChallenge", "preview": root + "/Preview", "nameSite": root + "/Name",
+         "btnSelect": root, "lockStat": root + "/LockStat", "unlockedStat": root + "/UnlockedStat",
+         "doneStat": root + "/DoneStat"}
+    if requirement:
+        f["requirement"] = requirement
+    return f
+
+
+def daily_challenge_site():
+    root = "Site"
+    return rect(root, (0, 0), (300, 300), components=[
+        img("Card", sliced=True), button(root, "OnButtonSelectClick", "_Scripts.UI.ChildDailyChallenge", root),
+        tile_fields(root),
+    ], children=[
+        rect("Preview", (0, 30), (170, 170), components=[img("Box", raycast=False, preserve=True)]),
+        label("Name", "Site", (0, -105), (280, 60), 38, BROWN),
+    ] + tile_overlays(root))
+
+
+def daily_challenge_room_tile():
+    root = "RoomTile"
+    return rect(root, (0, 0), (940, 260), components=[
+        img("CardSpecial", sliced=True), button(root, "OnButtonSelectClick", "_Scripts.UI.ChildDailyChallenge", root),
+        tile_fields(root, root + "/Requirement"),
+    ], children=[
+        rect("Preview", (-300, 0), (260, 200), components=[img("HouseBody", sliced=True, raycast=False)]),
+        label("Name", "ROOM", (140, 45), (560, 80), 56, BROWN),
+        label("Requirement", "0/0", (140, -45), (560, 70), 46, "#8A5A3A"),
+    ] + tile_overlays(root))
+
+
+def daily_challenge_room():
+    root = "DailyRoom"
+    return rect(root, (0, 0), (1000, 900), pivot=(0.5, 1), components=[
+        {"type": "_Scripts.UI.DailyRoom", "roomNameLabel": root + "/Label", "roomName": root + "/Label/Name",
+         "childDailyChallengePrefab": "@UI/Screens/DailyChallengeSite",
+         "roomDailyChallengePrefab": "@UI/Screens/DailyChallengeRoomTile",
+         "childParent": root + "/Sites", "d7Parent": root + "/RoomTile"},
+        {"type": "Engine.VerticalLayoutGroup", "spacing": 24, "childForceExpandHeight": False,
+         "childAlignment": 1},
+        {"type": "Engine.ContentSizeFitter", "verticalFit": 2},
+    ], children=[
+        rect("Label", (0, 0), (1000, 110), components=[img("RoomLabel", sliced=True, raycast=False),
+                                                       {"type": "Engine.LayoutElement", "preferredHeight": 110}],
+             children=[rect("Name", (0, 0), (940, 100), components=[txt("Room", 56, WHITE)])]),
+        rect("Sites", (0, 0), (1000, 300), components=[
+            {"type": "Engine.GridLayoutGroup", "cellSize": [300, 300], "spacing": [30, 30], "constraint": 1,
+             "constraintCount": 3, "childAlignment": 1}]),
+        rect("RoomTile", (0, 0), (1000, 260), components=[
+            {"type": "Engine.HorizontalLayoutGroup", "childAlignment": 4, "childControlWidth": False,
+             "childControlHeight": False, "childForceExpandWidth": False, "childForceExpandHeight": False},
+            {"type": "Engine.LayoutElement", "preferredHeight": 260}]),
+    ])
+
+
+def daily_challenge():
+    root = "DailyChallenge"
+    pnl = root + "/PnlDailyChallenge"
+    comp = "_Scripts.UI.UIDailyChallenge"
+    scroll = pnl + "/Scroll"
+    body = scroll + "/Viewport/BodyRct"
+    pop = pnl + "/Popup"
+    return rect(root, stretch=True, components=[{
+        "type": comp, "dailyChallengeData": "UI/Screens/DailyChallengeData", "pnlDailyChallenge": pnl,
+        "title": pnl + "/Title", "bodyRct": body, "countDown": pnl + "/CountDown", "body": body,
+        "txtCountDown": pnl + "/CountDown/TxtCountDown", "popup": pop,
+        "childDailyChallengePrefab": "@UI/Screens/DailyChallengeSite",
+        "roomSiteDailyChallengePrefab": "@UI/Screens/DailyChallengeRoomTile",
+        "roomDailyChallengePrefab": "@UI/Screens/DailyChallengeRoom", "scrollRect": scroll,
+    }], children=[
+        rect("PnlDailyChallenge", stretch=True, active=False,
+             components=[img("SelectSky"), {"type": "Engine.CanvasGroup", "alpha": 0}], children=[
+                 rect("Title", (0, -260), (860, 150), anchor=(0.5, 1), components=[img("Ribbon", sliced=True, raycast=False)],
+                      children=[label("Label", "DAILY CHALLENGE", (0, 4), (800, 130), 66, WHITE),
+                                rect("BtnClose", (470, 10), (120, 120),
+                                     components=[img("RoundBrown"),
+                                                 button(root, "OnButtonCloseClick", comp, pnl + "/Title/BtnClose")],
+                                     children=[icon("Cross", "Cross", (0, 0), (56, 56))])]),
+                 rect("CountDown", (0, -390), (660, 90), anchor=(0.5, 1),
+                      components=[img("Pill", sliced=True, raycast=False)],
+                      children=[rect("TxtCountDown", (0, 0), (620, 80), components=[txt("Available in 0:0:0", 44, WHITE)])]),
+                 rect("Scroll", (0, -190), (1080, 1380), components=[
+                     {"type": "Engine.ScrollRect", "content": body, "viewport": scroll + "/Viewport", "horizontal": False,
+                      "movementType": 2}], children=[
+                     rect("Viewport", stretch=True, components=[img(color="#FFFFFF00"), {"type": "Engine.RectMask2D"}],
+                          children=[
+                              {"name": "BodyRct", "rect": {"anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1],
+                                                           "anchoredPosition": [0, 0], "sizeDelta": [1000, 100]},
+                               "components": [
+                                   {"type": "Engine.VerticalLayoutGroup", "spacing": 50, "childForceExpandHeight": False,
+                                    "childControlHeight": True, "childAlignment": 1,
+                                    "padding": {"left": 0, "right": 0, "top": 20, "bottom": 60}},
+                                   {"type": "Engine.ContentSizeFitter", "verticalFit": 2}]}]),
+                 ]),
+                 rect("Popup", stretch=True, active=False, components=[
+                     img(color="#1E140CA8"),
+                     {"type": "Nolu.ClosePanel", "uIAppears": [pop + "/Card"]}], children=[
+                     rect("Card", (0, 0), (860, 760), components=[
+                         img("Card", sliced=True),
+                         {"type": "Nolu.UIAppear", "duration": 0.4, "closeDuration": 0.3,
+                          "anims": [{"appearType": 0, "ease": "OutBack", "closeEase": "InBack", "startValue": [0, 0, 1]}]},
+                     ], children=[
+                         label("Title", "SKIP THE WAIT?", (0, 270), (800, 100), 62, BROWN),
+                         label("Message", "Watch a short video to play\nthe next site right now!", (0, 90), (800, 180),
+                               44, "#7A5234", False),
+                         rect("BtnWatch", (0, -130), (560, 160), components=[
+                             img("BtnPink", sliced=True), button(root, "OnClickButtonWatchAds", comp, pop + "/Card/BtnWatch")],
+                              children=[ad_icon(-190), label("Label", "WATCH AD", (50, 4), (380, 120), 60, WHITE)]),
+                         big_button("BtnNotNow", pop + "/Card/BtnNotNow", "NOT NOW", "BtnGrey", (0, -290), (400, 100),
+                                    root, "OnButtonClosePopupClick", 42, comp),
+                     ]),
+                 ]),
+             ]),
+    ])
+
+
+DAILY_CHALLENGE_DATA = {"rooms": [
+    {"roomName": "COSY BEDROOM", "roomColor": "#FF9A6B", "roomSprite": "UI/Sprites/HouseBody",
+     "bigRoomName": "BEDROOM", "siteSprites": [
+         {"nameSite": "Bedside", "siteSprite": "UI/Sprites/Lamp"},
+         {"nameSite": "Wardrobe", "siteSprite": "UI/Sprites/Door"},
+         {"nameSite": "Window Nook", "siteSprite": "UI/Sprites/Window"},
+         {"nameSite": "Toy Box", "siteSprite": "UI/Sprites/Box"},
+         {"nameSite": "Reading Spot", "siteSprite": "UI/Sprites/Heart"}]},
+    {"roomName": "SUNNY KITCHEN", "roomColor": "#5FB4EA", "roomSprite": "UI/Sprites/Window",
+     "bigRoomName": "KITCHEN", "siteSprites": [
+         {"nameSite": "Pantry", "siteSprite": "UI/Sprites/Box"},
+         {"nameSite": "Sink", "siteSprite": "UI/Sprites/Drop"},
+         {"nameSite": "Shelf", "siteSprite": "UI/Sprites/Lamp"},
+         {"nameSite": "Table", "siteSprite": "UI/Sprites/Star"},
+         {"nameSite": "Back Door", "siteSprite": "UI/Sprites/Door"}]},
+    {"roomName": "GARDEN HOUSE", "roomColor": "#6CC266", "roomSprite": "UI/Sprites/Roof",
+     "bigRoomName": "GARDEN", "siteSprites": [
+         {"nameSite": "Porch", "siteSprite": "UI/Sprites/Door"},
+         {"nameSite": "Flower Bed", "siteSprite": "UI/Sprites/Heart"},
+         {"nameSite": "Pond", "siteSprite": "UI/Sprites/Drop"},
+         {"nameSite": "Shed", "siteSprite": "UI/Sprites/Box"}]},
+]}
+
+
+def treasure_cell(root, n, pos):
+    path = root + "/Item%d" % n
+    icons, paths = reward_icons(path, 160, -110, 50)
+    comp = "_Scripts.UI.ChildTreasureHunt"
+    return rect("Item%d" % n, pos, (300, 340), components=[
+        img("Card", sliced=True), button(path, "OnButtonSelectClick", comp, path),
+        {"type": comp, "panelItem": path, "btnSelect": path, "rewardType": paths, "giftBox": path + "/GiftBox",
+         "txtAmountReward": [p + "/Amount" for p in paths], "itemSelected": "UI/Sprites/CardSelected",
+         "itemNotSelected": "UI/Sprites/Card"},
+    ], children=icons + [
+        rect("GiftBox", (0, 10), (200, 200), components=[img("GiftBox", raycast=False)], children=[
+            rect("RibbonV", (0, 0), (36, 200), components=[img(color="#FFD36B", raycast=False)]),
+            rect("RibbonH", (0, 0), (200, 36), components=[img(color="#FFD36B", raycast=False)]),
+            icon("Bow", "Star", (0, 100), (90, 90))]),
+    ])
+
+
+TREASURE_HUNT_DATA = {"treasureRewardData": [
+    {"treasureHuntRewards": [{"type": "Coin", "amount": 500, "img": "UI/Sprites/Coin"}]},
+    {"treasureHuntRewards": [{"type": "Ticket", "amount": 2, "img": "UI/Sprites/Ticket"}]},
+    {"treasureHuntRewards": [{"type": "Clean", "amount": 2, "img": "UI/Sprites/CleanIcon"}]},
+    {"treasureHuntRewards": [{"type": "Hint", "amount": 2, "img": "UI/Sprites/HintIcon"}]},
+    {"treasureHuntRewards": [{"type": "Coin", "amount": 1500, "img": "UI/Sprites/Coin"},
+                             {"type": "Ticket", "amount": 4, "img": "UI/Sprites/Ticket"},
+                             {"type": "Hint", "amount": 4, "img": "UI/Sprites/HintIcon"}]},
+    {"treasureHuntRewards": [{"type": "Coin", "amount": 3000, "img": "UI/Sprites/Coin"},
+                             {"type": "Clean", "amount": 4, "img": "UI/Sprites/CleanIcon"},
+                             {"type": "Ticket", "amount": 6, "img": "UI/Sprites/Ticket"}]},
+]}
+
+
+def treasure_hunt():
+    root = "TreasureHunt"
+    pop = root + "/PopupTreasureHunt"
+    body = pop + "/Body"
+    comp = "_Scripts.UI.UITreaSureHunt"
+    cells = [treasure_cell(body, 1, (-330, 200)), treasure_cell(body, 2, (0, 200)), treasure_cell(body, 3, (330, 200)),
+             treasure_cell(body, 4, (-165, -190)), treasure_cell(body, 5, (165, -190))]
+    return rect(root, stretch=True, components=[{
+        "type": comp, "treasureHuntData": "UI/Screens/TreasureHuntData", "popupTreasureHunt": pop,
+        "title": pop + "/Title", "body": body, "items": [body + "/Item%d" % n for n in range(1, 6)],
+        "rctBtnMore": pop + "/BtnMoreTicket", "rctBtnNext": pop + "/BtnNext", "rctBtnHome": pop + "/BtnHome",
+        "btnMoreTicket": pop + "/BtnMoreTicket", "btnNext": pop + "/BtnNext", "btnHome": pop + "/BtnHome",
+        "txtButtonNext": pop + "/BtnNext/Label", "boom": pop + "/Boom",
+    }], children=[
+        rect("PopupTreasureHunt", stretch=True, active=False, components=[img(color="#1E140CC8")], children=[
+            rect("Title", (0, 640), (900, 260), children=[
+                rect("Ribbon", (0, 50), (860, 150), components=[img("Ribbon", sliced=True, raycast=False)],
+                     children=[label("Label", "TREASURE HUNT", (0, 4), (800, 130), 72, WHITE)]),
+                label("Subtitle", "Pick 3 gift boxes!", (0, -80), (860, 80), 52, "#FFE2B8")]),
+            rect("Body", (0, 60), (1000, 760), children=cells),
+            rect("BtnMoreTicket", (-230, -560), (420, 150), active=False, components=[
+                img("BtnPink", sliced=True), button(root, "OnButtonWatchAdsClick", comp, pop + "/BtnMoreTicket")],
+                 children=[ad_icon(), label("Label", "x2 CLAIM", (45, 4), (300, 120), 56, WHITE)]),
+            rect("BtnNext", (230, -560), (420, 150), active=False, components=[
+                img("BtnGreen", sliced=True), button(graphic=pop + "/BtnNext")],
+                 children=[label("Label", "CLAIM", (0, 4), (380, 120), 56, WHITE)]),
+            rect("BtnHome", (-230, -560), (420, 150), active=False, components=[
+                img("BtnBlue", sliced=True), button(root, "OnButtonHomeClick", comp, pop + "/BtnHome")],
+                 children=[label("Label", "HOME", (0, 4), (380, 120), 56, WHITE)]),
+            rect("Boom", (0, 0), (10, 10), active=False, components=[{
+                "type": "Engine.ParticleSystem", "duration": 0.3, "looping": False, "playOnAwake": False,
+                "startLifetime": 0.6, "startSpeed": 6, "startSize": 0.3, "endSizeFactor": 0.2,
+                "startColor": "#FFD36B", "endColor": "#FF8A8A00", "burstCount": 24, "useUnscaledTime": True}]),
+        ]),
+    ])
+
+
+def story_bar(chat_box):
+    """Room selection's chat box: the story bar with its tap area and skip-all button."""
+    return rect("ChatBox", (0, 330), (1000, 420), anchor=(0.5, 0), components=[
+        {"type": "_Scripts.UI.StoryBottomBarController", "barText": chat_box + "/BarText",
+         "btnSkip": chat_box + "/BtnSkip", "btnSkipAll": chat_box + "/BtnSkipAll",
+         "stories": ["Story/Story%d" % n for n in range(1, 7)]},
+    ], children=[
+        # A tap anywhere on the bubble shows the sentence at once, or goes on.
+        rect("BtnSkip", stretch=True, components=[img(color="#FFFFFF00"),
+                                                  button(chat_box, "SkipText", "_Scripts.UI.StoryBottomBarController",
+                                                         chat_box + "/BtnSkip", times=0.2)]),
+        rect("BarText", (40, 40), (800, 260), components=[txt("", 44, BROWN, False, 0, overflow=False)]),
+        rect("BtnSkipAll", (330, -150), (260, 100), active=False,
+             components=[img("BtnPink", sliced=True), button(chat_box, "SkipAll", None, chat_box + "/BtnSkipAll")],
+             children=[label("Label", "SKIP", (-20, 3), (160, 80), 44, WHITE),
+                       icon("Play", "Play", (80, 0), (40, 40))]),
+    ])
+
+
+# The tapping hand: pressed and released, over and over, on unscaled time.
+HAND_PRESS = {
+    "defaultState": "Pressed",
+    "states": [{"name": "Pressed", "length": 0.8, "loop": True, "curves": [
+        {"path": "", "property": "localScale", "keys": [[0, 1, 1, 1], [0.25, 0.82, 0.82, 1], [0.5, 1, 1, 1],
+                                                        [0.8, 1, 1, 1]], "interpolation": "smooth"},
+        {"path": "Glow", "property": "alpha", "keys": [[0, 0], [0.25, 0.9], [0.6, 0]]}]}],
+}
+
+
+def hand(name, pos, anchor=(0.5, 0.5)):
+    return rect(name, pos, (150, 190), anchor=anchor, active=False, components=[
+        {"type": "Engine.Animator", "controller": "UI/Screens/HintsHandPress", "updateMode": 2},
+        {"type": "_Scripts.UI.HandPress", "animator": None},
+    ], children=[
+        rect("Glow", (0, 80), (120, 120), components=[img("Lens", color="#FFFFFF00", raycast=False)]),
+        rect("Arrow", (0, 0), (110, 150), components=[img("HandArrow", raycast=False)]),
+    ])
+
+
+def hint(root, comp, fields, hands):
+    h = {"type": comp, "dime": root + "/Dime"}
+    h.update(fields)
+    for name, _, _ in hands:
+        h[name[0].lower() + name[1:]] = root + "/" + name
+    objs = [rect("Dime", stretch=True, active=False, components=[img(color="#00000000")])]
+    for name, pos, anchor in hands:
+        o = hand(name, pos, anchor)
+        o["components"][1]["animator"] = root + "/" + name
+        objs.append(o)
+    return rect(root, stretch=True, components=[h], children=objs)
+
+
+HINTS = {
+    "HintsSelectButton": lambda: hint("SelectButtonHint", "_Scripts.UI.SelectButtonHint", {},
+                                      [("Hand", (300, 60), (0.5, 0.5))]),
+    "HintsHomeButton": lambda: hint("HomeButtonHint", "_Scripts.UI.HomeButtonHint", {},
+                                    [("Hand", (-190, 330), (0.5, 0))]),
+    "HintsCleanButton": lambda: hint("CleanButtonHint", "_Scripts.UI.CleanButtonHint", {},
+                                     [("Hand", (170, 270), (0, 0))]),
+    "HintsHintButton": lambda: hint("HintButtonHint", "_Scripts.UI.HintButtonHint", {},
+                                    [("Hand", (-170, 270), (1, 0))]),
+    "HintsDailyChallenge": lambda: hint("DailyChallengeTutorial", "_Scripts.UI.DailyChallengeTutorial", {},
+                                        [("Hand1", (380, 420), (0.5, 0)), ("Hand2", (-300, -30), (0.5, 0.5)),
+                                         ("Hand3", (230, -800), (0.5, 0.5))]),
+}
+
+DAILY_SCREENS = {
+    "DailyBonus": daily_bonus,
+    "DailyChallenge": daily_challenge,
+    "DailyChallengeRoom": daily_challenge_room,
+    "DailyChallengeSite": daily_challenge_site,
+    "DailyChallengeRoomTile": daily_challenge_room_tile,
+    "TreasureHunt": treasure_hunt,
+}
+# On the canvas, just below the popups: over home, the HUD, room selection and the end screen.
+DAILY_ORDER = ["DailyBonus", "DailyChallenge", "TreasureHunt"]
+
+
+def daily_hub(c):
+    return {
+        "selectButtonHint": "@UI/Screens/HintsSelectButton",
+        "homeButtonHint": "@UI/Screens/HintsHomeButton",
+        "cleanButtonHint": "@UI/Screens/HintsCleanButton",
+        "hintButtonHint": "@UI/Screens/HintsHintButton",
+        "dailyChallengeTutorial": "@UI/Screens/HintsDailyChallenge",
+        "dailyChallengeButton": c + "Home/Pnl/BtnDailyChallenge",
+        # The tap button, which reads CLOSE once today is claimed.
+        "closeDailyBonusButton": c + "DailyBonus/PnlDailyBonus/ButtonTap",
+    }
+
+
+def daily_wiring(c):
+    home = c + "Home/Pnl/"
+    return {
+        "Home": [
+            {"path": "Pnl/BtnDailyReward", "component": "_Scripts.Utils.MyButton", "fields": {"m_OnClick": [
+                {"target": c + "DailyBonus", "method": "OnButtonDailyRewardClick", "component": "_Scripts.UI.UIDailyBonus"}]}},
+            {"path": "Pnl/BtnDailyChallenge", "component": "_Scripts.Utils.MyButton", "fields": {"m_OnClick": [
+                {"target": c + "DailyChallenge", "method": "OnButtonDailyChallengeClick",
+                 "component": "_Scripts.UI.UIDailyChallenge"}]}},
+        ],
+        "DailyBonus": [{"component": "_Scripts.UI.UIDailyBonus", "fields": {"noti": home + "BtnDailyReward/Noti"}}],
+        "DailyChallenge": [{"component": "_Scripts.UI.UIDailyChallenge",
+                            "fields": {"noti": home + "BtnDailyChallenge/Noti"}}],
+    }
+
+
+def write_daily():
+    for name, desc in DAILY_SPRITES.items():
+        write(os.path.join(RES, "UI", "Sprites", name + ".json"), desc)
+    for name, build in list(DAILY_SCREENS.items()) + list(HINTS.items()):
+        write(os.path.join(RES, "UI", "Screens", name + ".json"), build())
+    write(os.path.join(RES, "UI", "Screens", "HintsHandPress.json"), HAND_PRESS)
+    write(os.path.join(RES, "UI", "Screens", "DailyBonusData.json"), DAILY_BONUS_DATA)
+    write(os.path.join(RES, "UI", "Screens", "DailyChallengeData.json"), DAILY_CHALLENGE_DATA)
+    write(os.path.join(RES, "UI", "Screens", "TreasureHuntData.json"), TREASURE_HUNT_DATA)
+
+
 SCREENS = {
     "Home": home,
     "InGame": in_game,
@@ -794,6 +1261,7 @@ def canvas(old):
         "homeButton": c + "End/PnlEnd/PopupTicket/BtnHome",
         "hintParent": c + "HintParent",
     }
+    hub.update(daily_hub(c))
     components = [x for x in old.get("components", []) if x.get("type") != "_Scripts.UI.UIController"] + [hub]
     # Templates are wired to each other here, where they all exist.
     wiring = {
@@ -810,16 +1278,32 @@ def canvas(old):
             "targetTicket": c + "TopBar/CurrencyGroup/Ticket/TicketIcon",
         }}],
     }
-    children = []
-    for name in ORDER:
+    for name, overrides in daily_wiring(c).items():
+        wiring.setdefault(name, []).extend(overrides)
+    order = list(ORDER)
+    order[order.index("TicketPopup"):order.index("TicketPopup")] = DAILY_ORDER
+    # Whatever else the canvas holds (the room's option bar, the loading screen) stays where it was:
+    # right after the screen it followed, or above the screens when it followed none.
+    after = {}
+    keep = []
+    last = None
+    for ch in old.get("children", []):
+        inst = ch.get("instance", "")
+        if inst.startswith("UI/Screens/"):
+            last = inst[len("UI/Screens/"):]
+        elif ch.get("name") == "HintParent":
+            last = "HintParent"
+        else:
+            (after.setdefault(last, []) if last in order or last == "HintParent" else keep).append(ch)
+    children = list(after.get(None, []))
+    for name in order:
         inst = {"instance": "UI/Screens/" + name}
         if name in wiring:
             inst["overrides"] = wiring[name]
         children.append(inst)
+        children.extend(after.get(name, []))
     children.append(rect("HintParent", stretch=True))
-    # Whatever else the canvas holds (the loading screen) stays, above the screens.
-    keep = [ch for ch in old.get("children", []) if not ch.get("instance", "").startswith("UI/Screens/")
-            and ch.get("name") != "HintParent"]
+    children.extend(after.get("HintParent", []))
     new = dict(old)
     new["components"] = components
     new["children"] = children + keep
@@ -839,10 +1323,11 @@ def main():
         write(os.path.join(RES, "UI", "Sprites", name + ".json"), desc)
     for name, build in SCREENS.items():
         write(os.path.join(RES, "UI", "Screens", name + ".json"), build())
+    write_daily()
     with open(SCENE) as f:
         scene = json.load(f)
     scene["objects"] = [canvas(o) if o.get("name") == "Canvas" else o for o in scene["objects"]]
-    write(SCENE, scene, newline=False)
+    write(SCENE, scene)
 
 
 if __name__ == "__main__":
