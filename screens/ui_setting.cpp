@@ -256,13 +256,25 @@ void UISetting::GoHomeFromSelectUI() {
   }
 }
 
+void UISetting::GoHomeFromDailyChallenge() {
+  Manager* m = Mgr();
+  Tween::KillAll(true, {"buttonTween"});
+  Audio()->StopSound();
+  SettingOnHome();
+  m->readyToPlay = false;
+  Audio()->StopInGameMusic();
+  HomeReset(HomeFrom::DailyChallengeResult);
+}
+
 void UISetting::HomeReset(HomeFrom from) {
   Manager* m = Mgr();
   UIController* hub = Hub();
-  const bool room = from == HomeFrom::Room;
+  const bool fromRoom = from == HomeFrom::Room;
+  // Steps that leave a played screen (a room or the daily challenge's result).
+  const bool room = from != HomeFrom::SelectRoom;
   const int level = m->CurrentLevel();
-  if (!room) Tween::KillAll(true, {"buttonTween"});
-  m->ResetReward();
+  if (from == HomeFrom::SelectRoom) Tween::KillAll(true, {"buttonTween"});
+  if (from != HomeFrom::DailyChallengeResult) m->ResetReward();
   // A room bought and not finished is refunded; a finished one has raised this to the new gold.
   m->SetGold(m->GoldBeforeBuyNewRoom());
   if (auto* guide = hub->UIGuide()) guide->HideWithAnimation(0);
@@ -275,10 +287,10 @@ void UISetting::HomeReset(HomeFrom from) {
   if (room) {
     if (auto* end = hub->UIEnd()) {
       end->DisplayPanelTicketReward(false);
-      end->LeaveFinishedRoom();
+      if (fromRoom) end->LeaveFinishedRoom();
     }
     LaterCalls::DisplayPanelTreasureHunt(hub->UITreaSureHunt(), false);
-    LaterCalls::ResetCamera();
+    if (fromRoom) LaterCalls::ResetCamera();
   }
   if (auto* home = hub->UIStart()) home->DisplayPanelHome(true);
   m->EnableEvenSystem(true);

@@ -58,6 +58,9 @@ class UISetting : public Engine::Component {
   void GoHome();
   // Home from room selection, through the clouds.
   void GoHomeFromSelectUI();
+  // Home once the daily challenge's result screen has unloaded its scene (it switches the room
+  // cameras, lights and input back on itself).
+  void GoHomeFromDailyChallenge();
   // The room played again from its start, with the gold it was bought with.
   void Restart();
 
@@ -65,7 +68,7 @@ class UISetting : public Engine::Component {
   void Awake() override;
 
  private:
-  enum class HomeFrom { Room, SelectRoom };
+  enum class HomeFrom { Room, SelectRoom, DailyChallengeResult };
   void HomeReset(HomeFrom from);
 };
 

@@ -1,0 +1,45 @@
+#include "room/free_room.h"
+
+#include "minigame/placement_impl.h"
+#include "room/new_decoration.h"
+
+namespace Scripts::FreeRoom {
+
+Nolu::GameConfig* RoomSet::Config() { return RoomConfig::instance()->gameConfig.get(); }
+float RoomSet::RoomUnitLength() { return RoomConfig::instance()->currentRoomUnitLength; }
+float RoomSet::SiteUnitLength() { return RoomConfig::instance()->currentSiteUnitLength; }
+bool RoomSet::CanPlay() { return RoomConfig::instance()->canPlay; }
+
+Engine::Transform* RoomSet::StandRoot() {
+  auto* decor = Scripts::Decor::NewDecoration::registered();
+  return decor ? decor->transform() : nullptr;
+}
+
+void RoomSet::Pressed(bool held) {
+  if (auto* decor = Scripts::Decor::NewDecoration::registered()) decor->dragging = held;
+}
+
+void Draggable::Start() {
+  if (graphics) {
+    float yaw = graphics->localEulerAngles().y;
+    if (yaw > 180.0f) yaw -= 360.0f;
+    bool turned = yaw * yaw > 1.0f;
+    if (turned != stats.localRotated()) stats.SetInitRotate(turned);
+  }
+  Init();
+  itemData_ = std::make_shared<Nolu::ItemData>(itemId);
+  gameObject()->SetActive(false);
+}
+
+}  // namespace Scripts::FreeRoom
+
+template class Placement::ObstacleT<Scripts::FreeRoom::RoomSet>;
+template class Placement::ClickCheckT<Scripts::FreeRoom::RoomSet>;
+template class Placement::DraggableT<Scripts::FreeRoom::RoomSet>;
+
+ENGINE_REGISTER_COMPONENT(Scripts::FreeRoom::RoomConfig, "_Scripts.FreeRoom.RoomConfig")
+ENGINE_REGISTER_COMPONENT(Scripts::FreeRoom::Area, "_Scripts.FreeRoom.Area")
+ENGINE_REGISTER_COMPONENT(Scripts::FreeRoom::Placeable, "_Scripts.FreeRoom.Placeable")
+ENGINE_REGISTER_COMPONENT(Scripts::FreeRoom::Obstacle, "_Scripts.FreeRoom.Obstacle")
+ENGINE_REGISTER_COMPONENT(Scripts::FreeRoom::ClickCheck, "_Scripts.FreeRoom.ClickCheck")
+ENGINE_REGISTER_COMPONENT(Scripts::FreeRoom::Draggable, "_Scripts.FreeRoom.Draggable")
