@@ -32,7 +32,7 @@ ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "Resources
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
 
 LAYERS = {"8": "Trash", "9": "Box", "10": "Wall", "11": "Floor", "12": "Obstacle", "13": "Pin", "14": "Tutorial",
-          "15": "Decor", "22": "Draggable"}
+          "16": "Decor", "22": "Draggable"}
 LAYER = {v: int(k) for k, v in LAYERS.items()}
 
 # Rooms are laid out below in plan units; ROOM_SCALE brings them to the size the cameras frame
