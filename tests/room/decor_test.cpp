@@ -8,7 +8,6 @@
 #include "room/my_outline.h"
 #include "room/new_decoration.h"
 #include "screens/guide.h"
-#include "services/bridge_controller.h"
 #include "tests/room/room_fixture.h"
 
 namespace {
@@ -26,75 +25,12 @@ class DecorTest : public RoomTest {
   // pressed, which starts the decor phase.
   void StartDecor(int level, int roomIndex) {
     LoadGame(level, 5000, 3);
-    // A facade under its test switch: every interstitial asked for closes at once.
-    auto* facade = Zelvane::Bridge::BridgeController::instance.get();
-    if (!facade) facade = GameObject::Create("Bridge")->AddComponent<Zelvane::Bridge::BridgeController>();
-    facade->testGame = true;
+    TestFacade();
     EnterRoom(roomIndex);
     StartPlay();
     SkipToChoices();
-    auto* driver = Scripts::Decor::NewFurniture::registered();
-    ASSERT_NE(driver, nullptr);
-    driver->boxs.clear();
-    driver->allDone = true;
-    Bar3()->ShowCompleteButton();
-    RunFor(1.2);
-    Tap(Bar3()->btnComplete->gameObject());
+    SkipToDecor();
   }
-  DecorBox* Box(const std::string& name = "DecorBox") { return Get<DecorBox>("Decorations/" + name); }
-  DecorStuff* Item(const std::string& box, const std::string& name) {
-    return Get<DecorStuff>("Decorations/" + box + "Content/" + name);
-  }
-  // Waits for the box to land and close.
-  void WaitClosed(DecorBox* box) {
-    ASSERT_TRUE(RunUntil([box] { return box->GetBoxState() == BoxState::Closed; }, 3)) << LogDump();
-    RunFor(0.3);
-  }
-  void OpenFully(DecorBox* box) {
-    for (int i = 0; i < 5; ++i) {
-      Tap(box->gameObject());
-      RunFor(0.1);
-    }
-    ASSERT_TRUE(RunUntil([box] { return box->GetBoxState() == BoxState::Opened; }, 5));
-  }
-  // Pops the next item with a tap on the box and waits till it has landed.
-  void Pop(DecorBox* box, DecorStuff* item) {
-    Tap(box->gameObject());
-    ASSERT_TRUE(RunUntil([item] { return item->State() == DecorState::Spawned; }, 2)) << item->name() << " did not pop";
-    RunFor(0.1);
-  }
-  // The screen offset of a world vector.
-  Vector2 ScreenDelta(Vector3 v) { return ScreenOfWorld(v) - ScreenOfWorld(Vector3(0)); }
-  // Presses the item and drags it so that the item itself comes over `world`, then lets go.
-  void DragItemTo(DecorStuff* item, Vector3 world, bool release = true) {
-    Vector2 from = ScreenOf(item->gameObject());
-    Press(from);
-    auto* m = DecorManager::registered();
-    ASSERT_EQ(m->selectedObject.get(), item) << "the press did not pick " << item->name();
-    // The item floats at `offset` from the finger.
-    Vector2 to = ScreenOfWorld(world) - ScreenDelta(m->offset);
-    for (int i = 1; i <= 12; ++i) Move(from + (to - from) * (static_cast<float>(i) / 12));
-    if (release) Release(to);
-  }
-  Vector3 Spot(DecorStuff* item) { return item->transform()->parent()->TransformPoint(spots_[item]); }
-  void RememberSpots(const std::string& box) {
-    for (Transform* t : Find("Decorations/" + box + "Content")->transform()->children())
-      spots_[t->gameObject()->GetComponent<DecorStuff>()] = t->localPosition();
-  }
-  // Opens the box, puts every item in its spot in order and hides the box.
-  void PlaceAll(DecorBox* box, const std::string& name) {
-    RememberSpots(name);
-    OpenFully(box);
-    for (auto& item : box->decorations) {
-      Pop(box, item.get());
-      DragItemTo(item.get(), Spot(item.get()));
-      EXPECT_EQ(item->State(), DecorState::Placed) << item->name();
-    }
-    Step();
-    Tap(box->gameObject());
-    EXPECT_TRUE(RunUntil([box] { return !box->gameObject()->activeSelf(); }, 2)) << name << " did not hide";
-  }
-  std::map<DecorStuff*, Vector3> spots_;
 };
 
 TEST_F(DecorTest, fiveQuickTapsQueueTheKnifeAndEveryFlapOneAfterAnother) {

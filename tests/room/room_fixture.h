@@ -3,6 +3,7 @@
 // objects at their screen points through the cameras (and the option bar through the canvas).
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "frame/my_button.h"
 #include "room/button_group.h"
 #include "room/customizable_object.h"
+#include "room/decor_box.h"
+#include "room/decor_manager.h"
+#include "room/decor_stuff.h"
 #include "room/furniture.h"
 #include "room/material_change.h"
 #include "room/material_object.h"
@@ -35,6 +39,7 @@
 #include "screens/ui_start.h"
 #include "screens/ui_ticket_popup.h"
 #include "screens/ui_slider.h"
+#include "services/bridge_controller.h"
 #include "tests/support/engine_fixture.h"
 
 namespace RoomTestSupport {
@@ -255,6 +260,82 @@ class RoomTest : public TestSupport::EngineTest {
     }
     return -1;
   }
+
+  // ---- decor ---------------------------------------------------------------------------------
+  // A services facade under its test switch: every interstitial asked for closes at once.
+  void TestFacade() {
+    auto* facade = Zelvane::Bridge::BridgeController::instance.get();
+    if (!facade) facade = GameObject::Create("Bridge")->AddComponent<Zelvane::Bridge::BridgeController>();
+    facade->testGame = true;
+  }
+  // From the choice phase straight to the decor phase: every slot left as it is, the delivery
+  // boxes skipped, and the complete button pressed.
+  void SkipToDecor() {
+    auto* driver = Scripts::Decor::NewFurniture::registered();
+    ASSERT_NE(driver, nullptr);
+    driver->boxs.clear();
+    driver->allDone = true;
+    Bar3()->ShowCompleteButton();
+    RunFor(1.2);
+    Tap(Bar3()->btnComplete->gameObject());
+  }
+  Scripts::Decor::DecorBox* Box(const std::string& name = "DecorBox") {
+    return Get<Scripts::Decor::DecorBox>("Decorations/" + name);
+  }
+  Scripts::DecorStuff* Item(const std::string& box, const std::string& name) {
+    return Get<Scripts::DecorStuff>("Decorations/" + box + "Content/" + name);
+  }
+  // Waits for the box to land and close.
+  void WaitClosed(Scripts::Decor::DecorBox* box) {
+    ASSERT_TRUE(RunUntil([box] { return box->GetBoxState() == Scripts::Decor::BoxState::Closed; }, 3)) << LogDump();
+    RunFor(0.3);
+  }
+  void OpenFully(Scripts::Decor::DecorBox* box) {
+    for (int i = 0; i < 5; ++i) {
+      Tap(box->gameObject());
+      RunFor(0.1);
+    }
+    ASSERT_TRUE(RunUntil([box] { return box->GetBoxState() == Scripts::Decor::BoxState::Opened; }, 5));
+  }
+  // Pops the next item with a tap on the box and waits till it has landed.
+  void Pop(Scripts::Decor::DecorBox* box, Scripts::DecorStuff* item) {
+    Tap(box->gameObject());
+    ASSERT_TRUE(RunUntil([item] { return item->State() == Scripts::DecorState::Spawned; }, 2))
+        << item->name() << " did not pop";
+    RunFor(0.1);
+  }
+  // The screen offset of a world vector.
+  Vector2 ScreenDelta(Vector3 v) { return ScreenOfWorld(v) - ScreenOfWorld(Vector3(0)); }
+  // Presses the item and drags it so that the item itself comes over `world`, then lets go.
+  void DragItemTo(Scripts::DecorStuff* item, Vector3 world, bool release = true) {
+    Vector2 from = ScreenOf(item->gameObject());
+    Press(from);
+    auto* m = Scripts::Decor::DecorManager::registered();
+    ASSERT_EQ(m->selectedObject.get(), item) << "the press did not pick " << item->name();
+    // The item floats at `offset` from the finger.
+    Vector2 to = ScreenOfWorld(world) - ScreenDelta(m->offset);
+    for (int i = 1; i <= 12; ++i) Move(from + (to - from) * (static_cast<float>(i) / 12));
+    if (release) Release(to);
+  }
+  Vector3 Spot(Scripts::DecorStuff* item) { return item->transform()->parent()->TransformPoint(spots_[item]); }
+  void RememberSpots(const std::string& box) {
+    for (Transform* t : Find("Decorations/" + box + "Content")->transform()->children())
+      spots_[t->gameObject()->GetComponent<Scripts::DecorStuff>()] = t->localPosition();
+  }
+  // Opens the box, puts every item in its spot in order and hides the box.
+  void PlaceAll(Scripts::Decor::DecorBox* box, const std::string& name) {
+    RememberSpots(name);
+    OpenFully(box);
+    for (auto& item : box->decorations) {
+      Pop(box, item.get());
+      DragItemTo(item.get(), Spot(item.get()));
+      EXPECT_EQ(item->State(), Scripts::DecorState::Placed) << item->name();
+    }
+    Step();
+    Tap(box->gameObject());
+    EXPECT_TRUE(RunUntil([box] { return !box->gameObject()->activeSelf(); }, 2)) << name << " did not hide";
+  }
+  std::map<Scripts::DecorStuff*, Vector3> spots_;
 
   Scripts::Manager* manager = nullptr;
   Scripts::Room* room = nullptr;
