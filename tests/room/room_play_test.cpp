@@ -149,11 +149,29 @@ TEST_F(RoomPlayTest, aWholeRoomFromTapToPlayToItsReward) {
   EXPECT_TRUE(manager->EventSystem()->enabled());
   EXPECT_NEAR(Bar()->newValue, 1.0f, 1e-5f);
 
+  // The decor phase: the box drops in, is cut and opened, and its three items go to their spots.
+  ASSERT_TRUE(RunUntil([bar] { return bar->btnComplete->gameObject()->activeInHierarchy(); }, 1));
+  RunFor(1.1);
+  Tap(bar->btnComplete->gameObject());
+  Step();
+  EXPECT_FALSE(bar->btnComplete->gameObject()->activeInHierarchy());
+  EXPECT_EQ(Bar()->type, Scripts::UI::IconType::Pack);
+  EXPECT_NEAR(Bar()->step, 1.0f / 3.0f, 1e-6f) << "one step per decor item";
+  Scripts::Decor::DecorBox* decorBox = Box();
+  WaitClosed(decorBox);
+  PlaceAll(decorBox, "DecorBox");
+  RunFor(0.6);
+  EXPECT_NEAR(Bar()->newValue, 1.0f, 1e-5f);
+  EXPECT_TRUE(bar->allDone);
+
   // The last press: the result.
   ASSERT_TRUE(RunUntil([bar] { return bar->btnComplete->gameObject()->activeInHierarchy(); }, 1));
   RunFor(1.1);
   Tap(bar->btnComplete->gameObject());
   Step();
+  EXPECT_EQ(manager->CurrentLevel(), 3) << "the end screen closes the room's books";
+  ASSERT_NE(manager->currentRoom, nullptr);
+  EXPECT_TRUE(manager->currentRoom->done);
 
   // Expected values from the room's targets and the prices of what stands in the room.
   std::map<std::string, std::string> chosen = {{"Bed", "Bed_Rose"}, {"Nightstand", "Nightstand_Walnut"}, {"Lamp", "Lamp_Cream"}};
