@@ -1,7 +1,7 @@
 // A whole room of the sample content played with fingers from tap to play: every item dragged
 // onto its box, the tape pins, the old furniture's Trash pins, a choice at every pin (a paid
 // change of choice and the advertisement option among them), the delivery box opened plank by
-// plank by plank and step by step, the decor box's items put in their spots, and the complete
+// plank and step by step, the decor box's items put in their spots, and the complete
 // button that ends the room; the percent, reward and investment checked against the room's own
 // targets and prices.
 #include <cmath>
