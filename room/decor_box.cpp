@@ -18,18 +18,15 @@ namespace Scripts::Decor {
 
 using namespace Engine;
 
-void DecorBox::Start() { Init(); }
+void DecorBoxBase::Start() { Init(); }
 
-void DecorBox::Init() {
+void DecorBoxBase::Init() {
   if (initialised_) return;
   initialised_ = true;
   mainCamera.Reset(Camera::main());
   insider.Reset(transform()->Find("Box_Armature/MaskMe"));
-  decorations.clear();
-  if (boxContent)
-    for (Transform* child : boxContent->children())
-      if (auto* item = child->gameObject()->GetComponent<DecorStuff>()) decorations.emplace_back(item);
-  distance = insider && !decorations.empty() ? insider->localPosition().z / static_cast<float>(decorations.size()) : 0;
+  CollectItems();
+  distance = insider && ItemCount() > 0 ? insider->localPosition().z / static_cast<float>(ItemCount()) : 0;
   mAnimator.Reset(GetComponent<Animator>());
   defaultScale = transform()->localScale();
   box.Reset(GetComponent<BoxCollider>());
@@ -39,11 +36,18 @@ void DecorBox::Init() {
   }
 }
 
-void DecorBox::PlayBoxClickSound() { AudioManager::instance()->PlaySoundBoxClick(); }
-void DecorBox::PlayKnifeSound() { AudioManager::instance()->PlaySoundBoxKnife(); }
-void DecorBox::ZoomToDefault() { CameraController::instance()->ZoomCameraToDefault(nullptr); }
+void DecorBox::CollectItems() {
+  decorations.clear();
+  if (boxContent)
+    for (Transform* child : boxContent->children())
+      if (auto* item = child->gameObject()->GetComponent<DecorStuff>()) decorations.emplace_back(item);
+}
 
-void DecorBox::Scale() {
+void DecorBoxBase::PlayBoxClickSound() { AudioManager::instance()->PlaySoundBoxClick(); }
+void DecorBoxBase::PlayKnifeSound() { AudioManager::instance()->PlaySoundBoxKnife(); }
+void DecorBoxBase::ZoomToDefault() { CameraController::instance()->ZoomCameraToDefault(nullptr); }
+
+void DecorBoxBase::Scale() {
   Tween::Kill(transform());
   transform()->SetLocalScale(defaultScale);
   SequenceHandle pulse = Tween::Sequence();
@@ -51,7 +55,7 @@ void DecorBox::Scale() {
   pulse.SetTarget(transform());
 }
 
-bool DecorBox::TapOnThisBox() const {
+bool DecorBoxBase::TapOnThisBox() const {
   if (!mainCamera) return false;
   RaycastHit hit;
   if (!Physics::Raycast(mainCamera->ScreenPointToRay(Input::mousePosition()), hit, Physics::Infinity, Physics::AllLayers))
@@ -59,14 +63,19 @@ bool DecorBox::TapOnThisBox() const {
   return hit.collider && hit.collider->CompareTag("box_decor") && hit.collider->gameObject() == gameObject();
 }
 
-bool DecorBox::MoreToCome() const { return static_cast<int>(decorations.size()) - decorationIndex > 1; }
+bool DecorBoxBase::MoreToCome() const { return ItemCount() - decorationIndex > 1; }
 
-bool DecorBox::ItemPlaced() const {
+bool DecorBox::PoppedItemInPlace() const {
   auto* manager = DecorManager::registered();
   return manager && manager->placed;
 }
 
-void DecorBox::Update() {
+bool DecorBox::NextBoxOfMyKind() const {
+  auto* driver = NewDecoration::registered();
+  return driver && !driver->Boxes().empty();
+}
+
+void DecorBoxBase::Update() {
   if (!Manager::instance()->readyToPlay) return;
   bool down = Input::GetMouseButtonDown(0);
   if (down && Utils::UIDetection::IsPointerOverUIObject()) return;
@@ -85,42 +94,42 @@ void DecorBox::Update() {
     if (!animationDone) return;
     PlayBoxClickSound();
     bool more = MoreToCome();
-    if (!decor) {
+    if (!HasPopped()) {
       if (more) {
         SpawnDecoration();
         InsiderRemove();
       }
     } else if (more) {
-      if (spawned && ItemPlaced()) {
-        decor.Reset();
+      if (spawned && PoppedItemInPlace()) {
+        ClearPopped();
         spawned = false;
         SpawnDecoration();
         InsiderRemove();
       }
-    } else if (ItemPlaced() && boxState != BoxState::Removed) {
+    } else if (PoppedItemInPlace() && boxState != BoxState::Removed) {
       boxState = BoxState::Removed;
       StartCoroutine(OpenBox("Hide"));
       if (box) box->SetEnabled(false);
     }
   }
   // The last item is in its spot: the next tap hides the box.
-  if (decor && !MoreToCome() && boxState != BoxState::Removed && ItemPlaced()) boxState = BoxState::Empty;
+  if (HasPopped() && !MoreToCome() && boxState != BoxState::Removed && PoppedItemInPlace()) boxState = BoxState::Empty;
 }
 
-Routine DecorBox::OpenBox(std::string trigger) {
+Routine DecorBoxBase::OpenBox(std::string trigger) {
   if (!mAnimator) co_return;
   struct Flap {
     const char* trigger;
-    bool DecorBox::*flag;
+    bool DecorBoxBase::*flag;
     BoxState waitFor;
     const char* state;
     BoxState after;
   };
   static const Flap flaps[] = {
-      {"Open1", &DecorBox::open1Done, BoxState::Open1, "Box_Open_01", BoxState::Open2},
-      {"Open2", &DecorBox::open2Done, BoxState::Open2, "Box_Open_02", BoxState::Open3},
-      {"Open3", &DecorBox::open3Done, BoxState::Open3, "Box_Open_03", BoxState::Open4},
-      {"Open4", &DecorBox::open4Done, BoxState::Open4, "Box_Open_04", BoxState::Opened},
+      {"Open1", &DecorBoxBase::open1Done, BoxState::Open1, "Box_Open_01", BoxState::Open2},
+      {"Open2", &DecorBoxBase::open2Done, BoxState::Open2, "Box_Open_02", BoxState::Open3},
+      {"Open3", &DecorBoxBase::open3Done, BoxState::Open3, "Box_Open_03", BoxState::Open4},
+      {"Open4", &DecorBoxBase::open4Done, BoxState::Open4, "Box_Open_04", BoxState::Opened},
   };
   std::string state;
   const Flap* flap = nullptr;
@@ -158,9 +167,11 @@ Routine DecorBox::OpenBox(std::string trigger) {
     if (boxState == BoxState::Opened) animationDone = true;
   } else {
     gameObject()->SetActive(false);
-    ShowInterstitial("complete_decor_box", [] {
+    Ref<DecorBoxBase> self(this);
+    ShowInterstitial("complete_decor_box", [self] {
       NewDecoration* driver = NewDecoration::instance();
-      if (!driver->Boxes().empty()) {
+      // A box only ever leads to a box of its own kind.
+      if (self && self->NextBoxOfMyKind()) {
         driver->SpawnNewBoxDecoration();
         return;
       }
@@ -195,20 +206,13 @@ void DecorBox::SpawnDecoration() {
   Ref<DecorStuff> itemRef(item);
   Ref<DecorStuff> copyRef(copy);
   Ref<DecorBox> self(this);
-  Vector3 scale = it->localScale();
-  DOLocalMove(it, PlacedPos(item), 0.5f)
-      .From(transform()->localPosition())
-      .SetEase(Ease::OutBack)
-      .SetTarget(it)
-      .OnStart([itemRef, scale] {
-        if (!itemRef) return;
-        if (BoxCollider* c = itemRef->Col()) c->SetEnabled(false);
-        itemRef->gameObject()->SetActive(true);
-        Transform* t = itemRef->transform();
-        t->SetLocalScale(Vector3(0));
-        DOScale(t, scale, 0.5f).SetEase(Ease::OutBack);
-      })
-      .OnComplete([itemRef, copyRef, self] {
+  PopOut(
+      it, item->Col(),
+      [itemRef] {
+        if (itemRef)
+          if (BoxCollider* c = itemRef->Col()) c->SetEnabled(false);
+      },
+      [itemRef, copyRef, self] {
         if (copyRef) {
           if (BoxCollider* c = copyRef->Col()) c->SetEnabled(true);
           if (MyOutline* o = copyRef->Outline()) o->SetEnabled(true);
@@ -221,10 +225,31 @@ void DecorBox::SpawnDecoration() {
       });
 }
 
-Vector3 DecorBox::PlacedPos(DecorStuff* obj) const {
+void DecorBoxBase::PopOut(Transform* it, const BoxCollider* col, std::function<void()> onStart,
+                          std::function<void()> landed) {
+  Ref<GameObject> itemObject(it->gameObject());
+  Vector3 scale = it->localScale();
+  DOLocalMove(it, PlacedPos(col), 0.5f)
+      .From(transform()->localPosition())
+      .SetEase(Ease::OutBack)
+      .SetTarget(it)
+      .OnStart([itemObject, scale, onStart] {
+        if (!itemObject) return;
+        if (onStart) onStart();
+        itemObject->SetActive(true);
+        Transform* t = itemObject->transform();
+        t->SetLocalScale(Vector3(0));
+        DOScale(t, scale, 0.5f).SetEase(Ease::OutBack);
+      })
+      .OnComplete(std::move(landed));
+}
+
+Vector3 DecorBox::PlacedPos(DecorStuff* obj) const { return DecorBoxBase::PlacedPos(obj ? obj->Col() : nullptr); }
+
+Vector3 DecorBoxBase::PlacedPos(const BoxCollider* col) const {
   Vector3 c(0);
   float h = 0, s = 1;
-  if (BoxCollider* col = obj ? obj->Col() : nullptr) {
+  if (col) {
     c = col->center;
     h = col->size.y;
     s = col->transform()->localScale().y;
@@ -235,7 +260,7 @@ Vector3 DecorBox::PlacedPos(DecorStuff* obj) const {
   return {local.x, local.y + 0.75f * T.y + glm::length(v), local.z};
 }
 
-void DecorBox::InsiderRemove() {
+void DecorBoxBase::InsiderRemove() {
   if (!insider) return;
   DOLocalMoveZ(insider.get(), insider->localPosition().z - distance, 0.5f);
 }
