@@ -8,6 +8,7 @@
 #include "room/my_outline.h"
 #include "room/new_decoration.h"
 #include "screens/guide.h"
+#include "screens/spotlight_hints.h"
 #include "tests/room/room_fixture.h"
 
 namespace {
@@ -27,6 +28,9 @@ class DecorTest : public RoomTest {
     LoadGame(level, 5000, 3);
     TestFacade();
     EnterRoom(roomIndex);
+    // From level 3 the home points at the daily challenge first; these rooms are entered
+    // straight from the home, so that hint is put away with it.
+    for (auto* hint : FindObjectsOfType<Scripts::UI::DailyChallengeTutorial>()) Destroy(hint->gameObject());
     StartPlay();
     SkipToChoices();
     SkipToDecor();
