@@ -5,13 +5,20 @@
 
 #include "frame/singleton.h"
 
+namespace Scripts::FreeRoom {
+class DecorBoxForFreeStyle;
+}
+
 namespace Scripts::Decor {
 
 class DecorBox;
+class DecorBoxBase;
 
 class NewDecoration : public Singleton<NewDecoration> {
  public:
   std::vector<Engine::Ref<DecorBox>> boxes;
+  std::vector<Engine::Ref<FreeRoom::DecorBoxForFreeStyle>> boxForFreeStyles;
+  Engine::Ref<FreeRoom::DecorBoxForFreeStyle> currentBoxForFreeStyle;
   int boxCount = 0;
   // A room-set grid item is being pressed: the room camera does not pan.
   bool dragging = false;
@@ -19,13 +26,15 @@ class NewDecoration : public Singleton<NewDecoration> {
   template <class D>
   static void Describe(D& d) {
     d.Field("boxes", &NewDecoration::boxes);
+    d.Field("boxForFreeStyles", &NewDecoration::boxForFreeStyles);
   }
 
   std::vector<Engine::Ref<DecorBox>>& Boxes() { return boxes; }
+  std::vector<Engine::Ref<FreeRoom::DecorBoxForFreeStyle>>& BoxForFreeStyles() { return boxForFreeStyles; }
 
   // One progress step per decor item of the room.
   void CalSliderStep();
-  // Drops the next box in; nothing when none is left.
+  // Drops the next box in, guided boxes first; a phase without any box ends at once.
   void SpawnNewBoxDecoration();
 
  protected:
@@ -34,6 +43,10 @@ class NewDecoration : public Singleton<NewDecoration> {
     Singleton<NewDecoration>::Awake();
   }
   void Start() override;
+
+ private:
+  void DropIn(DecorBoxBase* box, bool freeStyle);
+  void EndPhase();
 };
 
 }  // namespace Scripts::Decor

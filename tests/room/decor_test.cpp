@@ -3,11 +3,13 @@
 #include <map>
 
 #include "room/decor_box.h"
+#include "room/decor_box_for_free_style.h"
 #include "room/decor_manager.h"
 #include "room/decor_stuff.h"
 #include "room/my_outline.h"
 #include "room/new_decoration.h"
 #include "screens/guide.h"
+#include "screens/story_bottom_bar_controller.h"
 #include "screens/spotlight_hints.h"
 #include "tests/room/room_fixture.h"
 
@@ -267,5 +269,94 @@ TEST_P(DecorGuideTest, theFirstBoxAsksForUnpackingOnlyAtTheFirstLevels) {
 
 INSTANTIATE_TEST_SUITE_P(Levels, DecorGuideTest,
                          ::testing::Values(std::pair{1, false}, std::pair{2, true}, std::pair{3, true}, std::pair{4, false}));
+
+// ---- free style -----------------------------------------------------------------------------------
+
+class FreeStyleDecorTest : public DecorTest {
+ protected:
+  Scripts::FreeRoom::DecorBoxForFreeStyle* FreeBox() {
+    return Get<Scripts::FreeRoom::DecorBoxForFreeStyle>("Decorations/DecorBox");
+  }
+  Scripts::FreeRoom::Draggable* FreeItem(const std::string& name) {
+    return Get<Scripts::FreeRoom::Draggable>("Decorations/DecorBoxContent/" + name);
+  }
+  // Drags the item by its shape to a point of the floor area and lets go there.
+  void DropOn(Scripts::FreeRoom::Draggable* item, Vector3 world) {
+    Vector2 from = ScreenOfWorld(item->graphics->position());
+    Press(from);
+    Move(from + Vector2(8, 0));
+    // The item floats at its offset from the finger.
+    Vector2 to = ScreenOfWorld(world) - ScreenDelta(item->hitOffset);
+    for (int i = 1; i <= 10; ++i) Move(from + (to - from) * (static_cast<float>(i) / 10));
+    RunFor(0.2);
+    Release(to);
+    RunFor(0.3);
+  }
+};
+
+TEST_F(FreeStyleDecorTest, itemsGoAnywhereOnTheAreaAndTheNextPopsOnceTheLastStandsOnIt) {
+  StartDecor(2, 1);  // the kitchen decorates free style
+  auto* box = FreeBox();
+  ASSERT_NE(box, nullptr);
+  auto* driver = NewDecoration::registered();
+  EXPECT_EQ(driver->currentBoxForFreeStyle.get(), box);
+  EXPECT_TRUE(Scripts::FreeRoom::RoomConfig::registered()->canPlay) << "taps reach the grid items";
+  EXPECT_NEAR(Bar()->step, 0.5f, 1e-6f) << "one step per grid item";
+  WaitClosed(box);
+  auto* guide = Scripts::UI::UIController::instance()->UIGuide();
+  EXPECT_EQ(guide->text->text(), "Unpack and decor your room") << "said when the first box has landed";
+  OpenFully(box);
+  auto* bowl = FreeItem("Bowl");
+  auto* stool = FreeItem("Stool");
+  EXPECT_FALSE(bowl->gameObject()->activeSelf()) << "grid items wait in their box";
+  float before = Bar()->newValue;
+  Tap(box->gameObject());
+  ASSERT_TRUE(RunUntil([box] { return box->Spawned(); }, 2)) << "nothing popped";
+  EXPECT_EQ(box->Decor(), bowl);
+  EXPECT_TRUE(bowl->gameObject()->activeSelf());
+  EXPECT_EQ(bowl->limboPos, bowl->transform()->position()) << "a failed drop comes back above the box";
+  RunFor(0.6);
+  EXPECT_NEAR(Bar()->newValue, before + 0.5f, 1e-5f) << "the bar steps at the pop";
+
+  // Not on an area yet: taps pop nothing.
+  Tap(box->gameObject());
+  RunFor(0.6);
+  EXPECT_EQ(box->DecorationIndex(), 0);
+  EXPECT_FALSE(stool->gameObject()->activeSelf());
+
+  GameObject* area = Find("Decorations/FloorArea");
+  Vector3 centre = area->transform()->position();
+  Vector3 side = area->transform()->TransformPoint(Vector3(0.15f, 0, 0));
+  DropOn(bowl, centre);
+  ASSERT_NE(bowl->Area(), nullptr) << "the bowl did not land on the floor area";
+  EXPECT_NE(box->GetBoxState(), BoxState::Empty);
+  Tap(box->gameObject());
+  ASSERT_TRUE(RunUntil([box] { return box->DecorationIndex() == 1 && box->Spawned(); }, 2)) << "the stool did not pop";
+  EXPECT_EQ(box->Decor(), stool);
+  DropOn(stool, side);
+  ASSERT_NE(stool->Area(), nullptr);
+  Step();
+  EXPECT_EQ(box->GetBoxState(), BoxState::Empty);
+  EXPECT_GT(glm::distance(stool->transform()->position(), bowl->transform()->position()), 0.1f) << "one cell each";
+
+  Tap(box->gameObject());
+  ASSERT_TRUE(RunUntil([box] { return !box->gameObject()->activeSelf(); }, 2));
+  ASSERT_TRUE(RunUntil([] { return Scripts::UI::ButtonGroup::registered()->allDone; }, 2));
+  EXPECT_TRUE(Bar3()->btnComplete->gameObject()->activeInHierarchy());
+  EXPECT_EQ(driver->boxCount, 0);
+}
+
+TEST_F(FreeStyleDecorTest, atTheFirstBoughtRoomAFreeStylePhaseTellsItsSideStoryInsteadOfTheGuide) {
+  StartDecor(1, 1);
+  auto* box = FreeBox();
+  auto* story = Scripts::UI::StoryBottomBarController::registered();
+  ASSERT_NE(story, nullptr);
+  WaitClosed(box);
+  auto* guide = Scripts::UI::UIController::instance()->UIGuide();
+  EXPECT_NE(guide->text->text(), "Unpack and decor your room");
+  EXPECT_EQ(story->sState, Scripts::UI::StoryState::SideStory);
+  ASSERT_GE(story->stories.size(), 5u);
+  EXPECT_EQ(story->mainStory, story->stories[4]) << "story entry 5";
+}
 
 }  // namespace

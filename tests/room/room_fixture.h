@@ -286,11 +286,11 @@ class RoomTest : public TestSupport::EngineTest {
     return Get<Scripts::DecorStuff>("Decorations/" + box + "Content/" + name);
   }
   // Waits for the box to land and close.
-  void WaitClosed(Scripts::Decor::DecorBox* box) {
+  void WaitClosed(Scripts::Decor::DecorBoxBase* box) {
     ASSERT_TRUE(RunUntil([box] { return box->GetBoxState() == Scripts::Decor::BoxState::Closed; }, 3)) << LogDump();
     RunFor(0.3);
   }
-  void OpenFully(Scripts::Decor::DecorBox* box) {
+  void OpenFully(Scripts::Decor::DecorBoxBase* box) {
     for (int i = 0; i < 5; ++i) {
       Tap(box->gameObject());
       RunFor(0.1);

@@ -480,9 +480,11 @@ ROOMS = [
                          ("Table_Walnut", "Furniture/Walnut", "Furniture/Charcoal")], "target": 0},
         ],
         "boxes": [],
-        "decor": [{"name": "DecorBox", "at": uv(0.15, 0.7),
-                   "items": [("Bowl", "basket", "Mustard", uv(0.75, 0.35)),
-                             ("Clock", "frame", "White", (0.3, None))]}],
+        # Free style: the items go anywhere that fits on the open floor in front.
+        "free_decor": {"area": {"at": (0.42, -0.42), "cells": (7, 7)},
+                       "boxes": [{"name": "DecorBox", "at": uv(-0.75, 0.15),
+                                  "items": [("Bowl", "basket", "Mustard", (2, 2)),
+                                            ("Stool", "cushion", "Teal", (2, 2))]}]},
     },
     {
         "name": "Room3", "price": 600, "title": "Reading Nook", "special": True, "width": 1.4, "depth": 1.3,
@@ -904,15 +906,68 @@ def decor_box(room, spec):
     return box, content
 
 
+# ---- free-style decor -------------------------------------------------------------------------
+# The grid engine's layers, as the daily challenge uses them.
+AREA_LAYER = 15
+SITE_CELL = 0.075
+
+
+def free_item(name, kind, colour, cells):
+    """A grid item: the collider and the engine's component on the item, the shape on its
+    Graphics child; it waits in its box until popped."""
+    shape, size = DECOR_SHAPES[kind]
+    w = cells[0] * SITE_CELL - 0.01
+    d = cells[1] * SITE_CELL - 0.01
+    h = size[1] * FURNITURE_SCALE * (2 if shape == "cylinder" else 1)
+    gsize = (w, h / (2 if shape == "cylinder" else 1), d)
+    return obj(name, (0, h / 2, 0), layer=LAYER["Obstacle"], components=[
+        box_collider((0, 0, 0), (w, h, d)),
+        {"type": "_Scripts.FreeRoom.Draggable", "originSize": list(cells), "itemId": name, "abilities": ["Lie"],
+         "graphics": None, "meshRenderer": None, "stats": {"sizeId": list(cells)}}],
+        children=[mesh("Graphics", (0, 0, 0), gsize, "Materials/Decor/" + colour, shape=shape)])
+
+
+def free_decor(room, children, config):
+    spec = room.get("free_decor")
+    if not spec:
+        return []
+    name = room["name"]
+    area = spec["area"]
+    x, z = plan(area["at"])
+    children.append(obj("FloorArea", (x, 0.001, z), layer=AREA_LAYER, components=[
+        {"type": "_Scripts.FreeRoom.Area", "placeType": "Lie", "size": list(area["cells"])}]))
+    paths = []
+    for box in spec["boxes"]:
+        b, _ = decor_box(room, dict(box, items=[]))
+        b["components"][2] = {"type": "_Scripts.FreeRoom.DecorBoxForFreeStyle",
+                              "boxContent": name + "/Decorations/" + box["name"] + "Content",
+                              "fxPackaging": name + "/Decorations/" + box["name"] + "/Burst"}
+        items = []
+        for it in box["items"]:
+            item = free_item(*it)
+            item["components"][1]["graphics"] = name + "/Decorations/%sContent/%s/Graphics" % (box["name"], it[0])
+            item["components"][1]["meshRenderer"] = item["components"][1]["graphics"]
+            items.append(item)
+        children += [b, obj(box["name"] + "Content", children=items)]
+        paths.append(name + "/Decorations/" + box["name"])
+    config.append({"type": "_Scripts.FreeRoom.RoomConfig", "gameConfig": "Minigame/GameConfig",
+                   "currentRoomUnitLength": 0.3, "currentSiteUnitLength": SITE_CELL})
+    config.append({"type": "_Scripts.FreeRoom.ClickCheck"})
+    return paths
+
+
 def decorations(room):
     name = room["name"]
     children = []
     for spec in room.get("decor", []):
         b, c = decor_box(room, spec)
         children += [b, c]
+    extra = []
+    free = free_decor(room, children, extra)
     return obj("Decorations", components=[
-        {"type": "_Scripts.Decor.NewDecoration", "boxes": [name + "/Decorations/" + sp["name"] for sp in room.get("decor", [])]},
-        {"type": "_Scripts.Decor.DecorManager"}], children=children)
+        {"type": "_Scripts.Decor.NewDecoration", "boxes": [name + "/Decorations/" + sp["name"] for sp in room.get("decor", [])],
+         "boxForFreeStyles": free},
+        {"type": "_Scripts.Decor.DecorManager"}] + extra, children=children)
 
 
 def tutorials(room):
