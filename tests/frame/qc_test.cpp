@@ -6,6 +6,7 @@
 #include "frame/color_picker.h"
 #include "frame/fps_label.h"
 #include "frame/main_background.h"
+#include "platform/content/content_loader.h"
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
 #include "platform/physics/collider.h"
@@ -44,7 +45,9 @@ TEST_F(QCTest, roomIndexTextIsReadAsAWholeNumberOnly) {
   for (const Case& c : cases) {
     int value = -777;
     EXPECT_EQ(QC::ParseWholeNumber(c.text, value), c.ok) << '"' << c.text << '"';
-    if (c.ok) EXPECT_EQ(value, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(value, c.value) << c.text;
+    }
   }
 }
 
@@ -223,7 +226,7 @@ class QCGameTest : public ScreensTesting::ScreensGame {
  protected:
   QC* AddPanel() {
     auto* qc = Engine::GameObject::Create("QC")->AddComponent<QC>();
-    ctx().Step();
+    ctx().Step(1.0 / 60);
     return qc;
   }
   // A screen point over neither the interface nor a collider (or over a collider when asked).
@@ -248,7 +251,7 @@ class QCGameTest : public ScreensTesting::ScreensGame {
     InputSystem::Get().FeedPointerDown(0, p);
     Run(seconds);
     InputSystem::Get().FeedPointerUp(0, p);
-    ctx().Step();
+    ctx().Step(1.0 / 60);
   }
   GameObject* SettingButton() { return Find(ScreensTesting::Path::kSettingButton); }
 };
@@ -334,4 +337,25 @@ TEST_F(QCGameTest, dailySwitchFlipsTheStoredFlag) {
   EXPECT_EQ(all.back()->IsDone(), !was);
   qc->ResetDaily();
   EXPECT_EQ(daily->IsDone(), was);
+}
+
+TEST_F(QCGameTest, thePanelTemplateJumpsToTheTypedRoomFromItsButton) {
+  Start({.level = 2, .gold = 500});
+  GameObject* prefab = ContentLoader::LoadTemplate("QA/QC");
+  ASSERT_NE(prefab, nullptr) << LogDump();
+  GameObject* panel = Instantiate(prefab);
+  panel->SetName("QC");
+  Run(0.1);
+  QC* qc = panel->GetComponent<QC>();
+  ASSERT_NE(qc, nullptr);
+  ASSERT_TRUE(qc->level);
+  // The HUD's corner buttons come from the hub when the template leaves them unset.
+  qc->DisplayUI(false);
+  EXPECT_FALSE(SettingButton()->activeSelf());
+  qc->DisplayUI(true);
+  EXPECT_TRUE(SettingButton()->activeSelf());
+  qc->level->SetText("1");
+  ASSERT_TRUE(TapWhenReady("QC/Canvas/Panel/BtnGo"));
+  ASSERT_TRUE(RunUntil([this] { return m()->currentRoom == m()->GetLevel(1); }, 2));
+  EXPECT_TRUE(RunUntil([this] { return Active(ScreensTesting::Path::kTapToPlay); }, 8)) << LogDump();
 }
