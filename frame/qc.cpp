@@ -129,7 +129,7 @@ bool QC::ParseWholeNumber(const std::string& text, int& value) {
   if (b == std::string::npos) return false;
   size_t e = text.find_last_not_of(" \t\r\n") + 1;
   if (text[b] == '+') ++b;  // from_chars takes a minus but not a plus
-  if (b >= e || text[b] == '+') return false;
+  if (b >= e || text[b] == '+' || (b > 0 && text[b - 1] == '+' && text[b] == '-')) return false;
   auto [end, ec] = std::from_chars(text.data() + b, text.data() + e, value);
   return ec == std::errc() && end == text.data() + e;
 }

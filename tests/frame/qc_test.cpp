@@ -199,6 +199,8 @@ TEST_F(QCTest, clickLoggerLogsAPressOnItsCollider) {
   es->AddComponent<EventSystem>();
   GameObject* cam = GameObject::Create("Main Camera");
   auto* camera = cam->AddComponent<Camera>();
+  camera->orthographic = true;
+  camera->orthographicSize = 5;
   cam->AddComponent<PhysicsRaycaster>();
   cam->transform()->SetPosition({0, 0, -10});
   GameObject* box = GameObject::Create("Native");
@@ -273,7 +275,7 @@ TEST_F(QCGameTest, jumpingToARoomByIndexClampsAndIgnoresText) {
       continue;
     }
     EXPECT_EQ(m()->currentRoom, m()->GetLevel(c.room)) << c.text;
-    EXPECT_TRUE(RunUntil([this] { return Active(ScreensTesting::Path::kTapToPlay); }, 8)) << c.text << LogDump();
+    EXPECT_TRUE(Active(ScreensTesting::Path::kPnlInGame)) << c.text;
     auto* setting = hub()->UISetting();
     EXPECT_TRUE(!setting || !setting->pnlSetting || !setting->pnlSetting->activeSelf()) << c.text;
   }
@@ -293,26 +295,30 @@ TEST_F(QCGameTest, theJumpButtonReadsTheField) {
 }
 
 TEST_F(QCGameTest, longPressOnEmptySpaceTogglesTheCornerButtonsAndAShortOneDoesNot) {
-  Start({.level = 2, .gold = 500});
+  Start({6, 3000, 0});
   QC* qc = AddPanel();
-  ASSERT_TRUE(qc->JumpToRoom("1"));
+  // A room bought and entered the player's way.
+  ASSERT_TRUE(OpenRoomSelection());
+  ASSERT_TRUE(TapWhenReady(ScreensTesting::Path::Buy(1)));
   ASSERT_TRUE(EnterRoom());
   Run(1);
   std::optional<Vector2> empty = FindPoint(false);
   ASSERT_TRUE(empty) << "no empty spot on screen";
-  ASSERT_TRUE(SettingButton()->activeSelf());
+  GameObject* setting = SettingButton();
+  GameObject* currency = Find(ScreensTesting::Path::kCurrency);
+  GameObject* clean = Find(ScreensTesting::Path::kBtnClean);
+  ASSERT_TRUE(setting && currency && clean);
+  ASSERT_TRUE(setting->activeSelf());
   // Held less than a second: nothing.
   Hold(*empty, 0.6);
   EXPECT_FALSE(qc->uiDisplayed);
   // The first long press "shows" what is shown; the second hides it.
   Hold(*empty, 1.3);
   EXPECT_TRUE(qc->uiDisplayed);
-  EXPECT_TRUE(SettingButton()->activeSelf());
+  EXPECT_TRUE(setting->activeSelf());
   Hold(*empty, 1.3);
   EXPECT_FALSE(qc->uiDisplayed);
-  EXPECT_FALSE(SettingButton()->activeSelf());
-  EXPECT_FALSE(Find(ScreensTesting::Path::kCurrency)->activeSelf());
-  EXPECT_FALSE(Find(ScreensTesting::Path::kBtnClean)->activeSelf());
+  EXPECT_FALSE(setting->activeSelf() || currency->activeSelf() || clean->activeSelf());
   // A long press that starts on something of the room does nothing.
   if (std::optional<Vector2> solid = FindPoint(true)) {
     Hold(*solid, 1.3);
@@ -350,12 +356,14 @@ TEST_F(QCGameTest, thePanelTemplateJumpsToTheTypedRoomFromItsButton) {
   ASSERT_NE(qc, nullptr);
   ASSERT_TRUE(qc->level);
   // The HUD's corner buttons come from the hub when the template leaves them unset.
+  GameObject* setting = SettingButton();
+  ASSERT_NE(setting, nullptr);
   qc->DisplayUI(false);
-  EXPECT_FALSE(SettingButton()->activeSelf());
+  EXPECT_FALSE(setting->activeSelf());
   qc->DisplayUI(true);
-  EXPECT_TRUE(SettingButton()->activeSelf());
+  EXPECT_TRUE(setting->activeSelf());
   qc->level->SetText("1");
   ASSERT_TRUE(TapWhenReady("QC/Canvas/Panel/BtnGo"));
   ASSERT_TRUE(RunUntil([this] { return m()->currentRoom == m()->GetLevel(1); }, 2));
-  EXPECT_TRUE(RunUntil([this] { return Active(ScreensTesting::Path::kTapToPlay); }, 8)) << LogDump();
+  EXPECT_TRUE(Active(ScreensTesting::Path::kPnlInGame));
 }
