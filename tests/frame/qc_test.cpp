@@ -320,10 +320,10 @@ TEST_F(QCGameTest, longPressOnEmptySpaceTogglesTheCornerButtonsAndAShortOneDoesN
   EXPECT_FALSE(qc->uiDisplayed);
   EXPECT_FALSE(setting->activeSelf() || currency->activeSelf() || clean->activeSelf());
   // A long press that starts on something of the room does nothing.
-  if (std::optional<Vector2> solid = FindPoint(true)) {
-    Hold(*solid, 1.3);
-    EXPECT_FALSE(qc->uiDisplayed);
-  }
+  std::optional<Vector2> solid = FindPoint(true);
+  ASSERT_TRUE(solid) << "nothing of the room on screen";
+  Hold(*solid, 1.3);
+  EXPECT_FALSE(qc->uiDisplayed);
   // Out of the room (no room input), a long press does nothing either.
   m()->readyToPlay = false;
   Hold(*empty, 1.3);
