@@ -10,7 +10,6 @@
 #include "room/new_decoration.h"
 #include "screens/guide.h"
 #include "screens/story_bottom_bar_controller.h"
-#include "screens/spotlight_hints.h"
 #include "tests/room/room_fixture.h"
 
 namespace {
@@ -30,9 +29,6 @@ class DecorTest : public RoomTest {
     LoadGame(level, 5000, 3);
     TestFacade();
     EnterRoom(roomIndex);
-    // From level 3 the home points at the daily challenge first; these rooms are entered
-    // straight from the home, so that hint is put away with it.
-    for (auto* hint : FindObjectsOfType<Scripts::UI::DailyChallengeTutorial>()) Destroy(hint->gameObject());
     StartPlay();
     SkipToChoices();
     SkipToDecor();

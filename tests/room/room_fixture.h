@@ -33,6 +33,7 @@
 #include "screens/claim_coin.h"
 #include "screens/hint_notice.h"
 #include "screens/ui_controller.h"
+#include "screens/spotlight_hints.h"
 #include "screens/story_bottom_bar_controller.h"
 #include "screens/ui_in_game.h"
 #include "screens/ui_select_room.h"
@@ -93,6 +94,8 @@ class RoomTest : public TestSupport::EngineTest {
       RunFor(1.5);
       if (auto* home = hub->UIStart()) home->DisplayPanelHome(false);
       if (auto* offers = hub->UISelectRoom()) offers->HideAll();
+      // From level 3 the home points at the daily challenge first; it goes with the home.
+      for (auto* hint : FindObjectsOfType<Scripts::UI::DailyChallengeTutorial>()) Destroy(hint->gameObject());
       manager->LoadLevel(level);
       hub->OnTapToPlayButtonClick();
     }
