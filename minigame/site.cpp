@@ -66,7 +66,8 @@ void Site::ImportData(std::shared_ptr<SiteData> data, int stt) {
   } else {
     ApplyView(viewSettings);
   }
-  Draggable::Init();
+  // The grid set-up of any obstacle: a site has no renderer of its own for the item checks.
+  Obstacle::Init();
 }
 
 Routine Site::ImportItems() {

@@ -6,6 +6,7 @@
 
 #include "minigame/draggable.h"
 #include "minigame/minigame.h"
+#include "minigame/save_load_system.h"
 #include "minigame/site.h"
 #include "minigame/time_counter.h"
 #include "room/game_ultils.h"
@@ -513,6 +514,132 @@ TEST_F(SitePlayTest, aSiteEndingDuringAnOpeningSlideStaysClosed) {
   EXPECT_FALSE(drawer->data()->IsOpened);
   EXPECT_EQ(drawer->drawerBox->localPosition().z, 0);
   EXPECT_FALSE(record->completed) << "a time-out leaves the record alone";
+}
+
+// ---- drops, put-backs and records -----------------------------------------------------------------
+
+class BigCellTest : public MinigameGridTest {
+ protected:
+  void SetUp() override {
+    MinigameGridTest::SetUp();
+    camera->orthographicSize = 4;
+    game->currentSiteUnitLength = 0.5f;
+    floor = MakeArea("Floor", {0, 0, 0}, {4, 4});  // cells of half a unit, (0, 0) at (-0.75, -0.75)
+  }
+  Area* floor = nullptr;
+};
+
+TEST_F(BigCellTest, aPressIsADropOnlyAfterRealTravelAndRunsThePlaceEventEitherWay) {
+  Draggable* box = MakeItem("Box", {0.25f, 0.06f, 0.25f}, {1, 1}, "[\"Lie\"]", ", \"placeEvts\": [[]]");
+  ASSERT_EQ(box->area.get(), floor);
+  int placed = 0;
+  box->placeEvts[0].AddListener([&placed] { ++placed; });
+  Vector3 home = box->transform()->position();
+
+  Press({0.25f, 0, 0.25f});
+  Move({0.25f, 0, 0.29f});  // 0.04: still a press
+  EXPECT_FALSE(box->drag);
+  Release({0.25f, 0, 0.29f});
+  Step(6);
+  EXPECT_TRUE(NearlyEqual(box->transform()->position(), home));
+  EXPECT_EQ(placed, 1) << "put back, it is placed again";
+  EXPECT_EQ(box->itemData(), nullptr) << "no record: nothing was dropped";
+
+  DragAndDrop({0.25f, 0, 0.25f}, {-0.25f, 0, -0.25f});
+  EXPECT_EQ(placed, 2);
+  ASSERT_NE(box->itemData(), nullptr);
+  EXPECT_EQ(box->stats.posId, Vector2(1, 1));
+  EXPECT_TRUE(NearlyEqual(box->itemData()->worldPos, Vector3(-0.25f, 0.055f, -0.25f)));
+}
+
+TEST_F(BigCellTest, aNewDragStaysSeeThroughUntilItLeavesTheLastCellOfTheDragBefore) {
+  Draggable* box = MakeItem("Box", {0.25f, 0.06f, 0.25f}, {1, 1});
+  DragAndDrop({0.25f, 0, 0.25f}, {-0.25f, 0, -0.25f});
+  ASSERT_EQ(box->oldClosestId, Vector2(1, 1));
+  // The next drag starts on that same cell: nothing is searched until the finger leaves it.
+  Press({-0.25f, 0, -0.25f});
+  Move({-0.15f, 0, -0.25f});
+  Step(6);
+  EXPECT_TRUE(box->drag);
+  EXPECT_TRUE(box->cant);
+  EXPECT_EQ(box->meshRenderer->sharedMaterial(), config->funitureTransparentMat);
+  Move({0.25f, 0, -0.25f});
+  Step(6);
+  EXPECT_FALSE(box->cant);
+  EXPECT_EQ(box->scanStats.posId, Vector2(2, 1));
+  // A drop on no area at all sends an item without a place back to its limbo slot.
+  Release({0.25f, 0, -0.25f});
+  Draggable* spare = MakeItem("Spare", {3, 0.06f, 3}, {1, 1});
+  spare->SetLimboPos(2);
+  EXPECT_TRUE(NearlyEqual(spare->transform()->position(), Vector3(20, 1000, 0)));
+  spare->transform()->SetPosition({1.5f, 0.06f, -1.5f});
+  Press({1.5f, 0, -1.5f});
+  Move({1.5f, 0, -2.0f});
+  Release({1.5f, 0, -2.0f});
+  EXPECT_TRUE(NearlyEqual(spare->transform()->position(), Vector3(20, 1000, 0)));
+  EXPECT_FALSE(spare->cant);
+}
+
+TEST_F(BigCellTest, aRoomSizedDropSavesTheProgress) {
+  GameObject* g = Load(ItemText(kSet, "Sofa", {0.25f, 0.06f, 0.25f}, {1, 1}));
+  auto* sofa = g->GetComponent<Draggable>();
+  sofa->stats.isRoomSizeLevel = true;
+  game->currentRoomUnitLength = 0.5f;
+  sofa->Init();
+  ASSERT_NE(game->minigameData, nullptr);
+  game->minigameData->currentPlayRoomId = 7;
+  auto before = Nolu::SaveLoadSystem::Load<Nolu::MinigameData>("MinigameData");
+  ASSERT_NE(before, nullptr);
+  EXPECT_EQ(before->currentPlayRoomId, 0);
+  DragAndDrop({0.25f, 0, 0.25f}, {-0.25f, 0, 0.25f});
+  auto after = Nolu::SaveLoadSystem::Load<Nolu::MinigameData>("MinigameData");
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->currentPlayRoomId, 7) << "saved at the drop";
+}
+
+TEST_F(SitePlayTest, aFinishedSiteComesBackFrozenAndParked) {
+  LoadSite(BeltItem("A", 0) + "," + BeltItem("B", 1));
+  Play();
+  // The played record, finished, with a record for an item the template no longer has.
+  record->completed = true;
+  Item("A")->itemData()->worldPos = {0.05f, 0.055f, 0.15f};
+  record->AddItemData(std::make_shared<Nolu::ItemData>("gone"));
+  game->currentPlaySite.Reset();
+  Destroy(site->gameObject());
+  Step();
+
+  GameObject* again = LoadSite(BeltItem("A", 0) + "," + BeltItem("B", 1));
+  Transform* graphics = site->graphics.get();
+  Draggable* a = Item("A");
+  site->ImportData(record, 3);
+  EXPECT_TRUE(Logged("khong co item: gone"));
+  EXPECT_TRUE(a->transform()->IsChildOf(graphics)) << "frozen into the site";
+  EXPECT_EQ(again->layer(), config->draggableLayer);
+  EXPECT_TRUE(NearlyEqual(again->transform()->position(), Vector3(30, 1000, 0))) << "parked in slot 3";
+  EXPECT_FALSE(site->conveyor->gameObject()->activeSelf());
+  EXPECT_TRUE(site->boxCollider()->enabled()) << "a finished site is itself an item to drag";
+  Step();
+  EXPECT_EQ(a->gameObject()->GetComponent<Draggable>(), nullptr) << "no longer an item of its own";
+  for (Collider* c : graphics->gameObject()->GetComponentsInChildren<Collider>(true)) EXPECT_FALSE(c->enabled());
+}
+
+TEST_F(SitePlayTest, anUnfinishedSiteRecordRestoresItsItemsAndBelt) {
+  LoadSite(BeltItem("A", 0) + "," + BeltItem("B", 1));
+  Play();
+  DragAndDrop(Item("A")->transform()->position() * Vector3(1, 0, 1), {0.05f, 0, 0.15f});
+  Vector3 placedAt = Item("A")->itemData()->worldPos;
+  game->currentPlaySite.Reset();
+  Destroy(site->gameObject());
+  Step();
+
+  LoadSite(BeltItem("A", 0) + "," + BeltItem("B", 1));
+  site->ImportData(record, 0);
+  EXPECT_TRUE(site->conveyor->gameObject()->activeSelf());
+  EXPECT_FALSE(site->boxCollider()->enabled());
+  EXPECT_TRUE(NearlyEqual(Item("A")->transform()->position(), placedAt));
+  Step(2);
+  EXPECT_EQ(Item("A")->area->gameObject()->name(), "Shelf") << "it found its shelf again";
+  EXPECT_EQ(site->conveyor->holdingItems.size(), 1u) << "only B is still on the belt";
 }
 
 }  // namespace
