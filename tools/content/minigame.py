@@ -70,8 +70,10 @@ def area(name, position, size, place="Lie", room=False, extra=None):
     return obj(name, position, layer=AREA_LAYER, components=[c])
 
 
-def item(name, item_id, position, footprint, height, material, room=False):
-    """A grid item: its collider sets the height, its "Graphics" child is the visible box."""
+def item(name, item_id, position, footprint, height, material, room=False, path=None):
+    """A grid item: its collider sets the height, its "Graphics" child is the visible box. `path` is
+    the item's own path in its file."""
+    path = path or name
     unit = ROOM_UNIT if room else SITE_UNIT
     w, d = footprint[0] * unit - 0.02, footprint[1] * unit - 0.02
     stats = {"sizeId": list(footprint)}
@@ -80,7 +82,7 @@ def item(name, item_id, position, footprint, height, material, room=False):
     return obj(name, position, layer=OBSTACLE_LAYER, components=[
         {"type": "Engine.BoxCollider", "size": r3((w, height, d))},
         {"type": "Nolu.Draggable", "originSize": list(footprint), "itemId": item_id, "abilities": ["Lie"],
-         "graphics": name + "/Graphics", "meshRenderer": name + "/Graphics/Box", "stats": stats}],
+         "graphics": path + "/Graphics", "meshRenderer": path + "/Graphics/Box", "stats": stats}],
         children=[obj("Graphics", children=[box("Box", (0, 0, 0), (w, height, d), material)])])
 
 
@@ -108,7 +110,8 @@ def site(name, footprint=(2, 1)):
     x = 0
     for i, (item_id, width, height, material) in enumerate(items):
         cx = (x + (width - 1) / 2 - (BELT_CELLS - 1) / 2) * SITE_UNIT
-        child = item("Item%d" % i, item_id, (cx, height / 2, 0), (width, 1), height, material)
+        child = item("Item%d" % i, item_id, (cx, height / 2, 0), (width, 1), height, material,
+                     path="%s/Belt/BeltArea/Item%d" % (name, i))
         children.append(child)
         refs.append("%s/Belt/BeltArea/Item%d" % (name, i))
         x += width
