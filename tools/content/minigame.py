@@ -196,21 +196,24 @@ def btn(name, path, text, sprite, pos, size, method, component="Nolu.LevelComple
         children=[rect("Label", stretch=True, components=[txt(text, font, WHITE)])])
 
 
-def panel(name, children, active=False):
-    o = rect(name, stretch=True, active=active, components=[{"type": "Nolu.ClosePanel"}], children=children)
-    return o
+def panel(name, children, active=False, modal=True):
+    """A result panel; a modal one dims and blocks the site behind it."""
+    if modal:
+        children = [rect("Dim", stretch=True, components=[img("Dim")])] + children
+    return rect(name, stretch=True, active=active, components=[{"type": "Nolu.ClosePanel"}], children=children)
 
 
 def level_complete():
     root = "Canvas/LevelComplete"
     stars = [rect("Star%d" % i, ((i - 1) * 170, 0), (150, 150), components=[img("Star", raycast=False)])
              for i in range(3)]
+    # The result leaves the site free above it: an item taken off the shelf again reopens the play.
     phase1 = panel("Phase1", [
-        rect("Popup", (0, 80), (860, 760), components=[img("Card", sliced=True)], children=[
-            label("Title", "SITE COMPLETE!", (0, 280), (800, 100), font=70),
-            rect("StarRow", (0, 120), (600, 180), children=[rect("Stars", (0, 0), (600, 180), children=stars)]),
-            btn("BtnCollect", root + "/Phase1/Popup/BtnCollect", "COLLECT", "BtnGreen", (0, -220), (460, 150),
-                "_complete")])])
+        rect("Popup", (0, 260), (900, 520), anchor=(0.5, 0), components=[img("Card", sliced=True)], children=[
+            label("Title", "SITE COMPLETE!", (0, 180), (800, 100), font=66),
+            rect("StarRow", (0, 40), (600, 170), children=[rect("Stars", (0, 0), (600, 170), children=stars)]),
+            btn("BtnCollect", root + "/Phase1/Popup/BtnCollect", "COLLECT", "BtnGreen", (0, -160), (460, 140),
+                "_complete")])], modal=False)
     slots = []
     for i, m in enumerate([1.5, 2, 3, 2, 1.5]):
         slots.append(rect("Slot%d" % i, ((i - 2) * 150, 0), (140, 90), components=[
@@ -258,7 +261,7 @@ def level_complete():
          "continueButton": root + "/Phase2/Popup/BtnContinue", "timeToAdd": 30,
          "txtTimeToAdd": root + "/Phase3/Popup/TxtTimeToAdd",
          "rewardButtonMoreTime": root + "/Phase3/Popup/BtnMoreTime"}],
-        children=[rect("Dim", stretch=True, components=[img("Dim")]), phase1, phase2, phase3, phase4])
+        children=[phase1, phase2, phase3, phase4])
 
 
 def ads_in():
