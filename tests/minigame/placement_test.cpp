@@ -502,6 +502,34 @@ TEST_F(SitePlayTest, aDrawerSlidesOnATapAndItsRecordFlipsOnlyAtTheEnd) {
   EXPECT_TRUE(site->completeCamera->activeSelf());
 }
 
+TEST_F(SitePlayTest, aDrawerLeftOpenClosesWhenItComesBackAndTheSiteDimsAsAWhole) {
+  LoadSite(BeltItem("A", 0));
+  Play();
+  auto* drawer = site->drawers.at(0).get();
+  drawer->Switch(true);
+  ASSERT_TRUE(drawer->data()->IsOpened);
+  EXPECT_NEAR(drawer->drawerBox->localPosition().z, -0.15f, 1e-6f);
+  drawer->gameObject()->SetActive(false);
+  drawer->gameObject()->SetActive(true);
+  EXPECT_FALSE(drawer->data()->IsOpened);
+  EXPECT_EQ(drawer->drawerBox->localPosition().z, 0);
+
+  auto open = std::make_shared<Nolu::DrawersData>();
+  open->IsOpened = true;
+  drawer->ImportData(open);
+  EXPECT_NEAR(drawer->drawerBox->localPosition().z, -0.15f, 1e-6f);
+
+  ASSERT_EQ(site->meshRenderers.size(), 1u) << "the body's renderer";
+  MeshRenderer* body = site->meshRenderers[0].get();
+  auto own = body->sharedMaterial();
+  site->Dim(true);
+  EXPECT_EQ(body->sharedMaterial(), config->funitureTransparentMat);
+  site->Dim(false);
+  EXPECT_EQ(body->sharedMaterial(), own);
+  site->ShowShadow(false);
+  EXPECT_EQ(body->shadowCastingMode, ShadowCastingMode::Off);
+}
+
 TEST_F(SitePlayTest, aSiteEndingDuringAnOpeningSlideStaysClosed) {
   LoadSite(BeltItem("A", 0));
   Play();
