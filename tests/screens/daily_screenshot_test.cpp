@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/json/json_utility.h"
-#include "platform/render/texture.h"
+#include "tests/screens/picture_check.h"
 #include "platform/ui/ui_script.h"
 #include "screens/child_daily_challenge.h"
 #include "screens/child_treasure_hunt.h"
@@ -18,34 +18,14 @@
 namespace {
 
 using namespace ScreensTesting;
+using namespace ScreensTesting::Pictures;
 using namespace Scripts::UI;
 using Engine::Color;
 using Engine::DateTime;
 
 class DailyScreenshotTest : public DailyGame {
  protected:
-  std::shared_ptr<Engine::Texture2D> Shot(const std::string& name) {
-    std::string file = (dir_ / (name + ".png")).string();
-    EXPECT_TRUE(Engine::GameApp::Screenshot(file)) << name;
-    if (const char* docs = std::getenv("RR_SCREENS_DOCS")) {
-      std::filesystem::create_directories(docs);
-      std::filesystem::copy_file(file, std::filesystem::path(docs) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    auto png = std::make_shared<Engine::Texture2D>();
-    EXPECT_TRUE(png->LoadPng(file)) << name;
-    return png;
-  }
-  // The colour at the element's centre plus `offset` (reference-canvas units).
-  static Color At(const std::shared_ptr<Engine::Texture2D>& png, const std::string& path, Engine::Vector2 offset) {
-    auto p = Engine::UIScript::ScreenPointOf(Find(path));
-    if (!p) return Color::clear();
-    offset *= static_cast<float>(png->width()) / 1080.0f;
-    return png->GetPixel(static_cast<int>(p->x + offset.x), static_cast<int>(p->y + offset.y));
-  }
-  static bool Greenish(const Color& c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; }
-  static bool Yellowish(const Color& c) { return c.r > 0.9f && c.g > 0.75f && c.b < 0.6f; }
-  static bool Dark(const Color& c) { return c.r < 0.5f && c.g < 0.4f && c.b < 0.35f; }
+  std::shared_ptr<Engine::Texture2D> Shot(const std::string& name) { return Pictures::Shot(dir_, name); }
 };
 
 TEST_F(DailyScreenshotTest, dailyBonusBoardAndTreasureHunt) {

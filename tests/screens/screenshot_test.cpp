@@ -2,7 +2,7 @@
 // RR_SCREENS_DOCS set to a folder they are also written there (docs/screens in the repository).
 #include <cstdlib>
 
-#include "platform/render/texture.h"
+#include "tests/screens/picture_check.h"
 #include "platform/ui/ui_script.h"
 #include "screens/ui_in_game.h"
 #include "tests/screens/screens_fixture.h"
@@ -10,34 +10,12 @@
 namespace {
 
 using namespace ScreensTesting;
+using namespace ScreensTesting::Pictures;
 using Engine::Color;
 
 class ScreenshotTest : public ScreensGame {
  protected:
-  // Writes the current frame and reads it back.
-  std::shared_ptr<Engine::Texture2D> Shot(const std::string& name) {
-    std::string file = (dir_ / (name + ".png")).string();
-    EXPECT_TRUE(Engine::GameApp::Screenshot(file)) << name;
-    if (const char* docs = std::getenv("RR_SCREENS_DOCS")) {
-      std::filesystem::create_directories(docs);
-      std::filesystem::copy_file(file, std::filesystem::path(docs) / (name + ".png"),
-                                 std::filesystem::copy_options::overwrite_existing);
-    }
-    auto png = std::make_shared<Engine::Texture2D>();
-    EXPECT_TRUE(png->LoadPng(file)) << name;
-    return png;
-  }
-  // The colour a little off the centre of the element at `path` (clear of its label); the offset
-  // is in units of the 1080x1920 reference canvas.
-  static Color At(const std::shared_ptr<Engine::Texture2D>& png, const std::string& path, Engine::Vector2 offset) {
-    auto p = Engine::UIScript::ScreenPointOf(Find(path));
-    if (!p) return Color::clear();
-    offset *= static_cast<float>(png->width()) / 1080.0f;
-    return png->GetPixel(static_cast<int>(p->x + offset.x), static_cast<int>(p->y + offset.y));
-  }
-  static bool Greenish(const Color& c) { return c.g > c.r + 0.1f && c.g > c.b + 0.1f; }
-  static bool Pinkish(const Color& c) { return c.r > 0.8f && c.g < c.r - 0.2f && c.b > c.g; }
-  static bool Creamy(const Color& c) { return c.r > 0.9f && c.g > 0.85f && c.b > 0.75f; }
+  std::shared_ptr<Engine::Texture2D> Shot(const std::string& name) { return Pictures::Shot(dir_, name); }
 };
 
 TEST_F(ScreenshotTest, homeRoomSelectionHudAndPopup) {
