@@ -137,7 +137,8 @@ def site(name, footprint=(2, 1)):
     return obj(name, (0, 0, 0), layer=OBSTACLE_LAYER, components=[
         {"type": "Engine.BoxCollider", "size": r3((w, 0.1, d)), "enabled": False},
         {"type": "Nolu.Site", "originSize": list(footprint), "itemId": site_id, "abilities": ["Lie"],
-         "graphics": name + "/Graphics", "stats": {"sizeId": list(footprint), "isRoomSizeLevel": True},
+         "graphics": name + "/Graphics", "meshRenderer": name + "/Graphics/Body",
+         "stats": {"sizeId": list(footprint), "isRoomSizeLevel": True},
          "playTime": play_time, "viewSettings": view(size=0.5),
          "completeCamera": name + "/CompleteCamera", "conveyor": name + "/Belt", "availableItems": refs}],
         children=[graphics, belt,
