@@ -66,8 +66,7 @@ void Site::ImportData(std::shared_ptr<SiteData> data, int stt) {
   } else {
     ApplyView(viewSettings);
   }
-  // The grid set-up of any obstacle: a site has no renderer of its own for the item checks.
-  Obstacle::Init();
+  Draggable::Init();
 }
 
 Routine Site::ImportItems() {

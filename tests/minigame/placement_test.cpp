@@ -332,7 +332,7 @@ class SitePlayTest : public MinigameGridTest {
     std::string json = R"({"name": "Site", "layer": 12, "components": [
         {"type": "Engine.BoxCollider", "size": [0.6, 0.1, 0.3], "enabled": false},
         {"type": "Nolu.Site", "itemId": "desk", "originSize": [2, 1], "stats": {"sizeId": [2, 1]},
-         "graphics": "Site/Graphics", "conveyor": "Site/Belt", "playTime": 60, "completeCamera": "Site/Camera"}],
+         "graphics": "Site/Graphics", "meshRenderer": "Site/Graphics/Body", "conveyor": "Site/Belt", "playTime": 60, "completeCamera": "Site/Camera"}],
       "children": [
         {"name": "Camera"},
         {"name": "Graphics", "children": [
