@@ -131,24 +131,42 @@ TEST_F(RoomPhase, ShortOrSidewaysSwipeTakesNothingOut) {
 TEST_F(RoomPhase, SwipeUpTakesTheItemAndTheDropPlacesAndSavesIt) {
   EnterRoomPhase(0, {});
   Step(2);
-  Nolu::ItemBtn* b = list->siteBtns[0].get();
+  Ref<Nolu::ItemBtn> b(list->siteBtns[0].get());
   Nolu::Site* shelf = static_cast<Nolu::Site*>(b->first());
   // The scroll view's drag begins after the event system's own threshold; the 20 px count from there.
-  SwipeFrom(b, {0, 45});
+  SwipeFrom(b.get(), {0, 45});
   EXPECT_TRUE(list->siteScrollRect->aBtnSelected);
   EXPECT_FALSE(list->siteScrollRect->enabled());
   EXPECT_TRUE(b->drag);
-  InputSystem::Get().FeedPointerUp(0, ButtonCentre(b) + Vector2(0, 45));
+  EXPECT_TRUE(shelf->drag);
+  // Still held: the site follows the finger into the room.
+  Vector2 start = ButtonCentre(b.get()) + Vector2(0, 45);
+  Vector2 end = ScreenOf(FloorCell(2, 2));
+  for (int i = 1; i <= 10; ++i) {
+    InputSystem::Get().FeedPointerMove(0, start + (end - start) * (static_cast<float>(i) / 10));
+    Step();
+  }
   Step(6);
-
-  PlaceFromList(b, 2, 2);
+  InputSystem::Get().FeedPointerUp(0, end);
+  Step(6);
   EXPECT_TRUE(shelf->siteData()->placed) << LogDump();
+  EXPECT_FALSE(b);
   EXPECT_EQ(list->siteBtns.size(), 1u);
   EXPECT_TRUE(list->siteScrollRect->enabled());
+  EXPECT_FALSE(list->siteScrollRect->aBtnSelected);
   auto stored = StoredProgress();
   ASSERT_NE(stored, nullptr);
   EXPECT_TRUE(stored->currentPlayRoomData->siteDatas[0]->placed);
+  EXPECT_NEAR(stored->currentPlayRoomData->siteDatas[0]->worldPos.x, shelf->transform()->position().x, 1e-4);
   EXPECT_LT(stored->currentPlayRoomData->siteDatas[0]->worldPos.y, 100);
+
+  // Moved again in the room: only its record changes, and the move is saved.
+  const Vector3 from = shelf->transform()->position();
+  DragAndDrop(from, FloorCell(6, 6));
+  EXPECT_EQ(list->siteBtns.size(), 1u);
+  stored = StoredProgress();
+  ASSERT_NE(stored, nullptr);
+  EXPECT_GT(stored->currentPlayRoomData->siteDatas[0]->worldPos.x, from.x + 0.5f) << LogDump();
 }
 
 TEST_F(RoomPhase, LastSiteOpensTheBonusButtonsThenTheLastBonusEndsThePhase) {
