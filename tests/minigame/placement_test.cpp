@@ -471,6 +471,25 @@ INSTANTIATE_TEST_SUITE_P(
                       GapCase{"gap_at_the_end", {{0, 1}, {1, 1}, {2, 1}}, {0, 1, 2}},
                       GapCase{"full_belt", {{0, 2}, {2, 2}, {4, 2}}, {0.5f, 2.5f, 4.5f}}));
 
+TEST_F(SitePlayTest, beltItemsSlideIntoTheGapWithTheirRecordAheadAndTheirColliderOff) {
+  GameObject* g = LoadSite(BeltItem("A", 0) + "," + BeltItem("B", 2));
+  Play();
+  Draggable* vase = Load(ItemText(kSet, "Vase", {-0.25f, 0.06f, 0.15f}, {1, 1}))->GetComponent<Draggable>();
+  vase->Init();
+  Area* shelf = g->transform()->Find("Graphics/Shelf")->gameObject()->GetComponent<Area>();
+  ASSERT_EQ(vase->area.get(), shelf);
+  Draggable* b = Item("B");
+  Vector3 from = b->transform()->position();
+  site->conveyor->CheckScan(vase, shelf);
+  EXPECT_EQ(b->stats.posId.x, 1);
+  EXPECT_TRUE(NearlyEqual(b->itemData()->worldPos, from - Vector3(0.1f, 0, 0))) << "the record is ahead of the move";
+  EXPECT_FALSE(b->boxCollider()->enabled());
+  RunFor(0.1);
+  EXPECT_TRUE(b->boxCollider()->enabled());
+  EXPECT_TRUE(NearlyEqual(b->transform()->position(), from - Vector3(0.1f, 0, 0)));
+  EXPECT_EQ(site->conveyor->holdingItems.size(), 2u) << "a shelf item is no belt item";
+}
+
 TEST_F(SitePlayTest, aDrawerSlidesOnATapAndItsRecordFlipsOnlyAtTheEnd) {
   LoadSite(BeltItem("A", 0));
   Play();
@@ -506,9 +525,17 @@ TEST_F(SitePlayTest, aDrawerLeftOpenClosesWhenItComesBackAndTheSiteDimsAsAWhole)
   LoadSite(BeltItem("A", 0));
   Play();
   auto* drawer = site->drawers.at(0).get();
+  // A ring lying inside the drawer rides out with it, and its record says so.
+  GameObject* inside = Load(AreaText(kSet, "Inside", {0.45f, 0, 0.2f}, {1, 1}, "Lie"));
+  inside->transform()->SetParent(drawer->drawerBox.get(), true);
+  Draggable* ring = MakeItem("Ring", {0.45f, 0.06f, 0.2f}, {1, 1});
+  ASSERT_EQ(ring->area->gameObject(), inside);
+  ring->GenerateItemData();
+  Vector3 before = ring->itemData()->worldPos;
   drawer->Switch(true);
   ASSERT_TRUE(drawer->data()->IsOpened);
   EXPECT_NEAR(drawer->drawerBox->localPosition().z, -0.15f, 1e-6f);
+  EXPECT_TRUE(NearlyEqual(ring->itemData()->worldPos, before - Vector3(0, 0, 0.15f)));
   drawer->gameObject()->SetActive(false);
   drawer->gameObject()->SetActive(true);
   EXPECT_FALSE(drawer->data()->IsOpened);
