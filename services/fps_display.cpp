@@ -1,5 +1,8 @@
 #include "services/fps_display.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "platform/device/screen.h"
 #include "platform/render/overlay.h"
 #include "platform/render/painter.h"
@@ -9,6 +12,23 @@
 namespace {
 // Above the interface canvases.
 constexpr int kOverlayOrder = 10000;
+
+// `value` with `decimals` digits after the point, a tie going away from zero as the overlay's
+// number formats do ("0." turns 60.5 into 61); the digits are cut from the exact expansion.
+std::string AwayFromZero(double value, int decimals) {
+  if (!std::isfinite(value)) return InvariantCulture::Fixed(value, decimals);
+  char buf[1500];
+  auto [end, ec] = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::fixed, 1100);
+  if (ec != std::errc()) return InvariantCulture::Fixed(value, decimals);
+  std::string exact(buf, end);
+  size_t point = exact.find('.');
+  // The first dropped digit decides: 5 or more rounds the magnitude up.
+  bool up = exact[point + 1 + static_cast<size_t>(decimals)] >= '5';
+  double cut = std::stod(exact.substr(0, point + 1 + static_cast<size_t>(decimals)));
+  double step = std::pow(10.0, -decimals);
+  double magnitude = up ? cut + step : cut;
+  return InvariantCulture::Fixed(value < 0 ? -magnitude : magnitude, decimals);
+}
 
 // Code points of UTF-8 text (the overlay's text is ASCII; anything else is skipped).
 std::u32string Decode(const std::string& s) {
@@ -26,7 +46,7 @@ void FPSDisplay::Update() { deltaTime += (Engine::Time::unscaledDeltaTime() - de
 std::string FPSDisplay::Text() const {
   double ms = static_cast<double>(deltaTime) * 1000.0;
   double fps = 1.0 / static_cast<double>(deltaTime);
-  return InvariantCulture::Fixed(ms, 1) + " ms (" + InvariantCulture::Fixed(fps, 0) + " fps)";
+  return AwayFromZero(ms, 1) + " ms (" + AwayFromZero(fps, 0) + " fps)";
 }
 
 void FPSDisplay::OnEnable() {

@@ -1310,6 +1310,45 @@ def canvas(old):
     return new
 
 
+# ---- the testing panel: a template of its own, dropped into a scene only on test builds ---------
+
+def qa_panel():
+    root = "QC"
+    comp = "QC"
+    pnl = root + "/Canvas/Panel"
+
+    def qa_button(name, x, caption, method):
+        return rect(name, (x, 0), (190, 90), components=[
+            img("Pill", sliced=True), button(root, method, comp, pnl + "/" + name, times=0.3)],
+            children=[label("Label", caption, (0, 2), (180, 80), 34, WHITE)])
+
+    return {
+        "name": root,
+        "components": [{"type": comp, "level": pnl + "/Level", "color": [1, 1, 1, 1]}],
+        "children": [rect("Canvas", stretch=True, components=[
+            {"type": "Engine.Canvas", "sortingOrder": 900},
+            {"type": "Engine.CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920],
+             "matchWidthOrHeight": 0.5},
+        ], children=[
+            rect("Panel", (0, -20), (1040, 110), anchor=(0.5, 1), pivot=(0.5, 1),
+                 components=[img(color="#00000060", raycast=False)], children=[
+                rect("Level", (-400, 0), (200, 90), components=[
+                    img("Card", sliced=True),
+                    {"type": "Engine.InputField", "text": "0", "textComponent": pnl + "/Level/Text"},
+                ], children=[label("Text", "0", (0, 0), (180, 80), 40, BROWN)]),
+                qa_button("BtnGo", -190, "GO", "OnButtonClick"),
+                qa_button("BtnDaily", 10, "DAILY", "ResetDaily"),
+                rect("ToggleGuide", (210, 0), (190, 90), components=[
+                    img("Pill", sliced=True),
+                    {"type": "Engine.Toggle", "isOn": True, "toggleTransition": "None", "onValueChanged": [
+                        {"target": root, "method": "DisplayUI2", "component": comp}]},
+                ], children=[label("Label", "GUIDE", (0, 2), (180, 80), 34, WHITE)]),
+                qa_button("BtnColor", 410, "COLOR", "OnColorPickerClick"),
+            ]),
+        ])],
+    }
+
+
 def write(path, data, newline=True):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -1324,6 +1363,7 @@ def main():
     for name, build in SCREENS.items():
         write(os.path.join(RES, "UI", "Screens", name + ".json"), build())
     write_daily()
+    write(os.path.join(RES, "QA", "QC.json"), qa_panel())
     with open(SCENE) as f:
         scene = json.load(f)
     scene["objects"] = [canvas(o) if o.get("name") == "Canvas" else o for o in scene["objects"]]
