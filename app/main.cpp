@@ -3,6 +3,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <string>
+#include <vector>
+
+#include "platform/content/content_loader.h"
+#include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/runner/game_app.h"
 
@@ -24,9 +29,18 @@ bool HasDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // --qa adds the hidden testing panel; the engine's own options are the rest.
+  bool qa = false;
+  std::vector<char*> args;
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0 && std::string(argv[i]) == "--qa")
+      qa = true;
+    else
+      args.push_back(argv[i]);
+  }
   Engine::AppOptions options;
   std::string error;
-  if (!Engine::ParseAppOptions(argc, argv, options, error)) {
+  if (!Engine::ParseAppOptions(static_cast<int>(args.size()), args.data(), options, error)) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 2;
   }
@@ -43,6 +57,12 @@ int main(int argc, char** argv) {
   if (!app.Start()) {
     std::fprintf(stderr, "The game could not start; see the errors above.\n");
     return 1;
+  }
+  if (qa) {
+    if (Engine::GameObject* prefab = Engine::ContentLoader::LoadTemplate("QA/QC"))
+      Engine::Instantiate(prefab)->SetName("QC");
+    else
+      Engine::Debug::LogError("--qa: the QA panel template QA/QC could not be loaded");
   }
   int rc = window ? app.RunWindow() : app.RunHeadless();
   g_app = nullptr;

@@ -179,10 +179,12 @@ TEST_F(WoodenBoxTest, theCrateOpensBeforeTapToPlayAndQuickTapsOnlyQueue) {
   RunFor(0.1);
   EXPECT_FALSE(crate->spawned);
   auto* plant = crate->content.get();
+  // The crate goes once it has let its content out; what the content comes to rest on is read first.
+  const auto restAt = crate->oriPos;
   Tap(crate->gameObject());
   EXPECT_TRUE(plant->gameObject()->activeSelf()) << "the crate shows its content at once";
   RunFor(1.0);
-  EXPECT_EQ(plant->transform()->localPosition(), crate->oriPos);
+  EXPECT_EQ(plant->transform()->localPosition(), restAt);
   EXPECT_TRUE(plant->Col()) << "the crate keeps the content's box collider";
   EXPECT_TRUE(manager->EventSystem()->enabled());
 
