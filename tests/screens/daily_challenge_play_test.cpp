@@ -14,6 +14,7 @@
 #include "screens/daily_room.h"
 #include "screens/ui_daily_challenge.h"
 #include "tests/screens/daily_fixture.h"
+#include "tests/screens/picture_check.h"
 
 namespace ScreensTesting {
 namespace {
@@ -63,6 +64,7 @@ TEST_F(BoardPlay, ASiteWonFromTheBoardMarksTheDayAndPaysOnTheWayHome) {
   Nolu::Minigame* game = Nolu::Minigame::instance();
   Nolu::Site* site = game->currentPlaySite.get();
   EXPECT_EQ(site->itemId, "shelf");
+  Pictures::Shot(dir_, "minigame_site");
 
   // Every item from the belt onto the shelf, left to right.
   Engine::Transform* shelf = site->transform()->Find("Graphics/Shelf");
@@ -78,6 +80,14 @@ TEST_F(BoardPlay, ASiteWonFromTheBoardMarksTheDayAndPaysOnTheWayHome) {
   ASSERT_TRUE(game->levelCompleteUI->gameObject()->activeSelf()) << LogDump();
   EXPECT_TRUE(game->timeCounter->started);
   const int bonus = game->levelCompleteUI->bonusReward;
+  Run(0.5);
+  {
+    auto shot = Pictures::Shot(dir_, "minigame_result");
+    Engine::GameObject* collect = game->levelCompleteUI->phase1->transform()->Find("Popup/BtnCollect")->gameObject();
+    auto p = Engine::UIScript::ScreenPointOf(collect);
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(Pictures::Greenish(shot->GetPixel(static_cast<int>(p->x) - 60, static_cast<int>(p->y))));
+  }
 
   EXPECT_FALSE(board()->IsDone());
   TapButton(game->levelCompleteUI->phase1->transform()->Find("Popup/BtnCollect")->gameObject());
