@@ -13,6 +13,7 @@
 #include "screens/child_daily_challenge.h"
 #include "screens/daily_room.h"
 #include "screens/ui_daily_challenge.h"
+#include "screens/ui_setting.h"
 #include "tests/screens/daily_fixture.h"
 #include "tests/screens/picture_check.h"
 
@@ -43,6 +44,19 @@ class BoardPlay : public DailyGame {
     Finger(ScreenOf(to), 2);
     for (int i = 0; i < 6; ++i) ctx().Step(1.0 / 60.0);
   }
+  // From the home screen through the board into the first site of the minigame.
+  void EnterFirstSite() {
+    ASSERT_TRUE(TapWhenReady("Canvas/Home/Pnl/BtnDailyChallenge"));
+    ASSERT_TRUE(RunUntil([this] { return !board()->dailyRooms.empty(); }, 3));
+    Run(1);
+    auto* tile = board()->dailyRooms[0]->childDailyChallenges[0].get();
+    tile->OnButtonSelectClick();
+    tile->OnButtonSelectClick();
+    ASSERT_TRUE(
+        RunUntil([] { return Nolu::Minigame::instance() && Nolu::Minigame::instance()->currentPlaySite; }, 5))
+        << LogDump();
+    Run(0.5);
+  }
   void TapButton(Engine::GameObject* button) {
     Engine::Vector2 at = Engine::RectTransformUtility::ScreenCenter(button->rectTransform());
     Finger(at, 0);
@@ -50,17 +64,31 @@ class BoardPlay : public DailyGame {
   }
 };
 
+TEST_F(BoardPlay, SettingsRestartReplaysTheSiteAndHomeLeavesTheMinigame) {
+  StartAt({4, 300, 0}, DateTime::At(2026, 6, 1, 10, 0));
+  EnterFirstSite();
+  Nolu::Minigame* game = Nolu::Minigame::instance();
+  ASSERT_NE(game, nullptr);
+  std::shared_ptr<Nolu::SiteData> first = game->currentPlaySite->siteData();
+  // Restart while the minigame is in use: the same site again, nothing of the room or the gold.
+  hub()->UISetting()->Restart();
+  ASSERT_TRUE(RunUntil([game, first] { return game->currentPlaySite && game->currentPlaySite->siteData() != first; },
+                       2))
+      << LogDump();
+  EXPECT_EQ(game->minigameData->currentPlayRoomData->siteDatas.Count(), 1);
+  EXPECT_EQ(m()->Gold(), 300);
+  EXPECT_TRUE(board()->isPlaying);
+  // Home: the minigame's scene goes, the home screen and the game's input come back.
+  hub()->UISetting()->GoHome();
+  ASSERT_TRUE(RunUntil([] { return Engine::SceneManager::Get().GetSceneByName("Minigame") == nullptr; }, 3));
+  ASSERT_TRUE(RunUntil([this] { return InputOn() && !board()->isPlaying; }, 3));
+  EXPECT_TRUE(Active("Canvas/Home/Pnl"));
+  EXPECT_EQ(m()->Gold(), 300);
+}
+
 TEST_F(BoardPlay, ASiteWonFromTheBoardMarksTheDayAndPaysOnTheWayHome) {
   StartAt({3, 200, 0}, DateTime::At(2026, 6, 1, 10, 0));
-  ASSERT_TRUE(TapWhenReady("Canvas/Home/Pnl/BtnDailyChallenge"));
-  ASSERT_TRUE(RunUntil([this] { return !board()->dailyRooms.empty(); }, 3));
-  Run(1);
-  auto* tile = board()->dailyRooms[0]->childDailyChallenges[0].get();
-  tile->OnButtonSelectClick();
-  tile->OnButtonSelectClick();
-  ASSERT_TRUE(RunUntil([] { return Nolu::Minigame::instance() && Nolu::Minigame::instance()->currentPlaySite; }, 5))
-      << LogDump();
-  Run(0.5);
+  EnterFirstSite();
   Nolu::Minigame* game = Nolu::Minigame::instance();
   Nolu::Site* site = game->currentPlaySite.get();
   EXPECT_EQ(site->itemId, "shelf");
