@@ -35,6 +35,8 @@
 #include "screens/ui_start.h"
 #include "screens/ui_ticket_popup.h"
 #include "screens/ui_slider.h"
+#include "minigame/minigame_data.h"
+#include "minigame/save_load_system.h"
 #include "tests/support/engine_fixture.h"
 
 namespace RoomTestSupport {
@@ -65,6 +67,9 @@ class RoomTest : public TestSupport::EngineTest {
     PlayerPrefs::SetString("PlayerData.DailyBonus", "{\"currentId\": 0, \"dateClaim\": \"" +
                                                         Scripts::UI::DailyDate::NowText() +
                                                         "\", \"isClaimed\": true, \"canSkip\": true}");
+    // The daily challenge counts as played once, so that its first-time hint does not cover the
+    // hub from level 3.
+    Nolu::SaveLoadSystem::Save(Nolu::MinigameData{}, "MinigameData");
     EXPECT_NE(SceneManager::Get().LoadScene("GamePlayScreen"), nullptr) << LogDump();
     Step();
     manager = Scripts::Manager::registered();

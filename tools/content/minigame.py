@@ -117,18 +117,15 @@ def site(name, footprint=(2, 1)):
         x += width
     belt_area = area("BeltArea", (0, 0, 0), (BELT_CELLS, 1), extra={"isStatic": True})
     belt_area["children"] = children
-    belt_area["components"].append({"type": "Engine.MeshFilter", "mesh": "box"})
-    belt_area["components"].append({"type": "Engine.MeshRenderer", "materials": ["Materials/Room/Belt"]})
-    belt_area["scale"] = [1, 1, 1]
     belt = obj("Belt", (0, 0, belt_z), components=[
         {"type": "Nolu.Conveyor", "scanXRange": [0, BELT_CELLS - 1], "area": name + "/Belt/BeltArea"}],
         children=[belt_area, box("BeltLook", (0, -0.006, 0), (BELT_CELLS * SITE_UNIT + 0.02, 0.01, 0.12),
                                  "Room/Belt")])
-    drawer = obj("Drawer", (0.45, 0, 0.1), components=[
-        {"type": "Engine.BoxCollider", "size": [0.2, 0.05, 0.2]},
+    drawer = obj("Drawer", (0.3, 0, -0.07), components=[
+        {"type": "Engine.BoxCollider", "size": [0.16, 0.05, 0.1]},
         {"type": "Nolu.Drawers", "openLength": 0.15, "drawerBox": name + "/Graphics/Drawer/DrawerBox",
          "blockAreas": []}], layer=OBSTACLE_LAYER,
-        children=[box("DrawerBox", (0, 0.02, 0), (0.2, 0.04, 0.2), "Furniture/Walnut")])
+        children=[box("DrawerBox", (0, 0.02, 0), (0.16, 0.04, 0.1), "Furniture/Walnut")])
     graphics = obj("Graphics", children=[
         box("Body", (0, -0.03, 0.05), (0.8, 0.05, 0.5), "Furniture/Oak"),
         area("Shelf", (0, 0, 0.15), (6, 2)),
@@ -139,7 +136,7 @@ def site(name, footprint=(2, 1)):
         {"type": "Nolu.Site", "originSize": list(footprint), "itemId": site_id, "abilities": ["Lie"],
          "graphics": name + "/Graphics", "meshRenderer": name + "/Graphics/Body",
          "stats": {"sizeId": list(footprint), "isRoomSizeLevel": True},
-         "playTime": play_time, "viewSettings": view(size=0.5),
+         "playTime": play_time, "viewSettings": view(center=(0, 0, -0.05), size=0.75),
          "completeCamera": name + "/CompleteCamera", "conveyor": name + "/Belt", "availableItems": refs}],
         children=[graphics, belt,
                   obj("CompleteCamera", (0, 2, 0), rotation=(90, 0, 0), active=False, components=[
