@@ -3,6 +3,12 @@
 #include "frame/audio_manager.h"
 #include "frame/loading_screen.h"
 #include "frame/manager.h"
+#include "frame/scene_loader.h"
+#include "minigame/level_complete_ui.h"
+#include "minigame/minigame.h"
+#include "room/camera_controller.h"
+#include "room/light_controller.h"
+#include "screens/ui_daily_challenge.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/image.h"
 #include "platform/ui/toggle.h"
@@ -62,6 +68,12 @@ bool QaPanelInScene() {
 bool HudShowing() {
   auto* hud = Hub()->UIInGame();
   return hud && hud->isShowing;
+}
+
+// The daily challenge's scene is on top of the game scene.
+bool MinigameInUse() {
+  auto* board = Hub()->UIDailyChallenge();
+  return board && board->isPlaying;
 }
 
 // The end screen has closed the books of the room on screen.
@@ -183,6 +195,12 @@ void UISetting::OnButtonRestartClick() {
 
 void UISetting::Restart() {
   Manager* m = Mgr();
+  if (MinigameInUse()) {
+    // The site of the minigame is played again; the room behind it and the gold stay as they are.
+    if (auto* game = Nolu::Minigame::instance())
+      if (game->levelCompleteUI) game->levelCompleteUI->Replay();
+    return;
+  }
   if (RoomFinished()) {
     Debug::LogWarning("UISetting: the room is finished; it is not played again");
     return;
@@ -203,13 +221,13 @@ void UISetting::OnButtonHomeClick() {
   HideWithAnimation(nullptr);
   Ref<UISetting> self(this);
   if (CurrentLevel() == 3) {
-    if (HudShowing()) GoHome();
+    if (HudShowing() || MinigameInUse()) GoHome();
     else GoHomeFromSelectUI();
     return;
   }
   ShowInterstitial("go_home", [self] {
     if (!self) return;
-    if (!HudShowing()) {
+    if (!HudShowing() && !MinigameInUse()) {
       self->GoHomeFromSelectUI();
       return;
     }
@@ -221,6 +239,23 @@ void UISetting::OnButtonHomeClick() {
 void UISetting::GoHome() {
   Manager* m = Mgr();
   Audio()->StopSound();
+  if (MinigameInUse()) {
+    Ref<UISetting> self(this);
+    auto onUnload = [self] {
+      Tween::KillAll(true, {"buttonTween"});
+      Mgr()->readyToPlay = false;
+      Audio()->StopInGameMusic();
+      if (!self) return;
+      self->SettingOnHome();
+      self->HomeReset(HomeFrom::MinigameSettings);
+    };
+    auto onUnloaded = [] {
+      Mgr()->EnableEvenSystem(true);
+      if (auto* board = Hub()->UIDailyChallenge()) board->isPlaying = false;
+    };
+    SceneLoader::instance()->UnLoadSceneAdditive("Minigame", onUnload, onUnloaded);
+    return;
+  }
   Tween::KillAll(true, {"buttonTween"});
   m->readyToPlay = false;
   Audio()->StopInGameMusic();
@@ -270,11 +305,12 @@ void UISetting::HomeReset(HomeFrom from) {
   Manager* m = Mgr();
   UIController* hub = Hub();
   const bool fromRoom = from == HomeFrom::Room;
+  const bool fromMinigame = from == HomeFrom::MinigameSettings;
   // Steps that leave a played screen (a room or the daily challenge's result).
   const bool room = from != HomeFrom::SelectRoom;
   const int level = m->CurrentLevel();
   if (from == HomeFrom::SelectRoom) Tween::KillAll(true, {"buttonTween"});
-  if (from != HomeFrom::DailyChallengeResult) m->ResetReward();
+  if (from == HomeFrom::Room || from == HomeFrom::SelectRoom) m->ResetReward();
   // A room bought and not finished is refunded; a finished one has raised this to the new gold.
   m->SetGold(m->GoldBeforeBuyNewRoom());
   if (auto* guide = hub->UIGuide()) guide->HideWithAnimation(0);
@@ -302,6 +338,10 @@ void UISetting::HomeReset(HomeFrom from) {
         if (auto* bonus = UIController::instance()->UIDailyBonus()) bonus->DisplayPanelDailyBonus(true, nullptr);
       });
     }
+  }
+  if (fromMinigame) {
+    if (auto* cams = CameraController::registered()) cams->EnableCamera(true);
+    if (auto* lights = LightController::registered()) lights->EnableLight(true);
   }
 }
 

@@ -68,7 +68,7 @@ class UISetting : public Engine::Component {
   void Awake() override;
 
  private:
-  enum class HomeFrom { Room, SelectRoom, DailyChallengeResult };
+  enum class HomeFrom { Room, SelectRoom, DailyChallengeResult, MinigameSettings };
   void HomeReset(HomeFrom from);
 };
 

@@ -2,6 +2,9 @@
 // areas, hosted by the room's configuration.
 #include <gtest/gtest.h>
 
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
 #include "room/free_room.h"
 #include "room/game_ultils.h"
 #include "room/new_decoration.h"
@@ -98,6 +101,34 @@ TEST_F(FreeRoomTest, aTapBeforeTheDecorPhaseReachesNoItem) {
   EXPECT_EQ(vase->meshRenderer->sharedMaterial(), vase->originMat);
   EXPECT_EQ(vase->area, nullptr) << "a press without a drag places nothing";
   EXPECT_TRUE(NearlyEqual(vase->transform()->position(), Vector3(0, 0.05f, -0.6f))) << "back above its box";
+
+  // A panel of the interface over the item takes the tap.
+  GameObject::Create("EventSystem")->AddComponent<EventSystem>();
+  GameObject* canvas = GameObject::Create("Canvas", true);
+  canvas->AddComponent<Canvas>()->UpdateRootRect();
+  canvas->AddComponent<CanvasScaler>();
+  GameObject* panel = GameObject::Create("Panel", true);
+  panel->transform()->SetParent(canvas->transform(), false);
+  panel->rectTransform()->SetSizeDelta({2000, 4000});
+  panel->AddComponent<Image>();
+  Step();
+  Press({0, 0, -0.6f});
+  EXPECT_FALSE(vase->click);
+  Release({0, 0, -0.6f});
+}
+
+TEST_F(FreeRoomTest, anItemStartsTurnedWhenItsGraphicsAreAndWaitsInItsBox) {
+  GameObject* g = Load(ItemText(kSet, "Bench", {0, 0.05f, -0.6f}, {1, 2}));
+  auto* bench = g->GetComponent<Draggable>();
+  bench->graphics->SetLocalEulerAngles({0, -90, 0});
+  Step();
+  EXPECT_FALSE(g->activeSelf());
+  EXPECT_TRUE(bench->stats.localRotated());
+  EXPECT_FLOAT_EQ(bench->stats.graphicsLocalAngles.y, -90.0f);
+  EXPECT_EQ(bench->stats.sizeId, Vector2Int(1, 2)) << "the footprint is the template's";
+  ASSERT_NE(bench->itemData(), nullptr);
+  EXPECT_EQ(bench->itemData()->itemId, "Bench");
+  EXPECT_EQ(bench->Area(), nullptr) << "a boxed item has no area yet";
 }
 
 TEST_F(FreeRoomTest, aDropSnapsToTheCellUnderTheFingerAndFillsTheRecord) {

@@ -79,13 +79,15 @@ class GridTest : public TestSupport::EngineTest {
   // "Graphics" child.
   static std::string ItemText(const std::string& prefix, const std::string& name, Vector3 pos, Vector2Int footprint,
                               const std::string& abilities = "[\"Lie\"]", const std::string& extra = "",
-                              const std::string& children = "", float height = 0.1f) {
+                              const std::string& children = "", float height = 0.1f, std::string path = "") {
+    // References are paths from the root of the file the item is written in.
+    if (path.empty()) path = name;
     std::string fp = "[" + std::to_string(footprint.x) + ", " + std::to_string(footprint.y) + "]";
     return "{\"name\": \"" + name + "\", \"layer\": " + std::to_string(kObstacleLayer) + ", \"position\": " +
            Vec(pos) + ", \"components\": [{\"type\": \"Engine.BoxCollider\", \"size\": [0.1, " +
            std::to_string(height) + ", 0.1]}, {\"type\": \"" + prefix + "Draggable\", \"originSize\": " + fp +
-           ", \"itemId\": \"" + name + "\", \"abilities\": " + abilities + ", \"graphics\": \"" + name +
-           "/Graphics\", \"meshRenderer\": \"" + name + "/Graphics\", \"stats\": {\"sizeId\": " + fp + "}" + extra +
+           ", \"itemId\": \"" + name + "\", \"abilities\": " + abilities + ", \"graphics\": \"" + path +
+           "/Graphics\", \"meshRenderer\": \"" + path + "/Graphics\", \"stats\": {\"sizeId\": " + fp + "}" + extra +
            "}], \"children\": [{\"name\": \"Graphics\", \"components\": [{\"type\": \"Engine.MeshFilter\", "
            "\"mesh\": \"box\"}, {\"type\": \"Engine.MeshRenderer\"}]}" +
            (children.empty() ? "" : ", " + children) + "]}";

@@ -33,13 +33,14 @@
 #include "screens/claim_coin.h"
 #include "screens/hint_notice.h"
 #include "screens/ui_controller.h"
-#include "screens/spotlight_hints.h"
 #include "screens/story_bottom_bar_controller.h"
 #include "screens/ui_in_game.h"
 #include "screens/ui_select_room.h"
 #include "screens/ui_start.h"
 #include "screens/ui_ticket_popup.h"
 #include "screens/ui_slider.h"
+#include "minigame/minigame_data.h"
+#include "minigame/save_load_system.h"
 #include "services/bridge_controller.h"
 #include "tests/support/engine_fixture.h"
 
@@ -71,6 +72,9 @@ class RoomTest : public TestSupport::EngineTest {
     PlayerPrefs::SetString("PlayerData.DailyBonus", "{\"currentId\": 0, \"dateClaim\": \"" +
                                                         Scripts::UI::DailyDate::NowText() +
                                                         "\", \"isClaimed\": true, \"canSkip\": true}");
+    // The daily challenge counts as played once, so that its first-time hint does not cover the
+    // hub from level 3.
+    Nolu::SaveLoadSystem::Save(Nolu::MinigameData{}, "MinigameData");
     EXPECT_NE(SceneManager::Get().LoadScene("GamePlayScreen"), nullptr) << LogDump();
     Step();
     manager = Scripts::Manager::registered();
@@ -94,8 +98,6 @@ class RoomTest : public TestSupport::EngineTest {
       RunFor(1.5);
       if (auto* home = hub->UIStart()) home->DisplayPanelHome(false);
       if (auto* offers = hub->UISelectRoom()) offers->HideAll();
-      // From level 3 the home points at the daily challenge first; it goes with the home.
-      for (auto* hint : FindObjectsOfType<Scripts::UI::DailyChallengeTutorial>()) Destroy(hint->gameObject());
       manager->LoadLevel(level);
       hub->OnTapToPlayButtonClick();
     }

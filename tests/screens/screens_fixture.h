@@ -10,6 +10,8 @@
 #include <string>
 
 #include "frame/manager.h"
+#include "minigame/minigame_data.h"
+#include "minigame/save_load_system.h"
 #include "platform/engine/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/runner/game_app.h"
@@ -55,6 +57,9 @@ struct Stored {
   int tickets = 0;
   // Today's daily bonus is still to be claimed (it then opens by itself from level 3).
   bool bonusOpen = false;
+  // The daily challenge has never been played (its first-time hint then covers the hub from level
+  // 3). With the game's own content it counts as played once unless this is set.
+  bool challengeFirstTime = false;
 };
 
 class ScreensGame : public ::testing::Test {
@@ -89,6 +94,7 @@ class ScreensGame : public ::testing::Test {
     Engine::PlayerPrefs::SetInt("PlayerData.GoldBeforeBuyNewRoom", s.gold);
     Engine::PlayerPrefs::SetInt("PlayerData.Ticket", s.tickets);
     if (!s.bonusOpen) ClaimTodaysBonus();
+    if (contentDir_.empty() && !s.challengeFirstTime) Nolu::SaveLoadSystem::Save(Nolu::MinigameData{}, "MinigameData");
     if (beforeGame_) beforeGame_();
     ASSERT_TRUE(ctx().RunUntil([] { return Scripts::UI::UIController::registered() != nullptr; }, 10)) << LogDump();
     hub_ = Scripts::UI::UIController::registered();

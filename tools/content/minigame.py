@@ -70,8 +70,10 @@ def area(name, position, size, place="Lie", room=False, extra=None):
     return obj(name, position, layer=AREA_LAYER, components=[c])
 
 
-def item(name, item_id, position, footprint, height, material, room=False):
-    """A grid item: its collider sets the height, its "Graphics" child is the visible box."""
+def item(name, item_id, position, footprint, height, material, room=False, path=None):
+    """A grid item: its collider sets the height, its "Graphics" child is the visible box. `path` is
+    the item's own path in its file."""
+    path = path or name
     unit = ROOM_UNIT if room else SITE_UNIT
     w, d = footprint[0] * unit - 0.02, footprint[1] * unit - 0.02
     stats = {"sizeId": list(footprint)}
@@ -80,7 +82,7 @@ def item(name, item_id, position, footprint, height, material, room=False):
     return obj(name, position, layer=OBSTACLE_LAYER, components=[
         {"type": "Engine.BoxCollider", "size": r3((w, height, d))},
         {"type": "Nolu.Draggable", "originSize": list(footprint), "itemId": item_id, "abilities": ["Lie"],
-         "graphics": name + "/Graphics", "meshRenderer": name + "/Graphics/Box", "stats": stats}],
+         "graphics": path + "/Graphics", "meshRenderer": path + "/Graphics/Box", "stats": stats}],
         children=[obj("Graphics", children=[box("Box", (0, 0, 0), (w, height, d), material)])])
 
 
@@ -108,24 +110,22 @@ def site(name, footprint=(2, 1)):
     x = 0
     for i, (item_id, width, height, material) in enumerate(items):
         cx = (x + (width - 1) / 2 - (BELT_CELLS - 1) / 2) * SITE_UNIT
-        child = item("Item%d" % i, item_id, (cx, height / 2, 0), (width, 1), height, material)
+        child = item("Item%d" % i, item_id, (cx, height / 2, 0), (width, 1), height, material,
+                     path="%s/Belt/BeltArea/Item%d" % (name, i))
         children.append(child)
         refs.append("%s/Belt/BeltArea/Item%d" % (name, i))
         x += width
     belt_area = area("BeltArea", (0, 0, 0), (BELT_CELLS, 1), extra={"isStatic": True})
     belt_area["children"] = children
-    belt_area["components"].append({"type": "Engine.MeshFilter", "mesh": "box"})
-    belt_area["components"].append({"type": "Engine.MeshRenderer", "materials": ["Materials/Room/Belt"]})
-    belt_area["scale"] = [1, 1, 1]
     belt = obj("Belt", (0, 0, belt_z), components=[
         {"type": "Nolu.Conveyor", "scanXRange": [0, BELT_CELLS - 1], "area": name + "/Belt/BeltArea"}],
         children=[belt_area, box("BeltLook", (0, -0.006, 0), (BELT_CELLS * SITE_UNIT + 0.02, 0.01, 0.12),
                                  "Room/Belt")])
-    drawer = obj("Drawer", (0.45, 0, 0.1), components=[
-        {"type": "Engine.BoxCollider", "size": [0.2, 0.05, 0.2]},
+    drawer = obj("Drawer", (0.3, 0, -0.07), components=[
+        {"type": "Engine.BoxCollider", "size": [0.16, 0.05, 0.1]},
         {"type": "Nolu.Drawers", "openLength": 0.15, "drawerBox": name + "/Graphics/Drawer/DrawerBox",
          "blockAreas": []}], layer=OBSTACLE_LAYER,
-        children=[box("DrawerBox", (0, 0.02, 0), (0.2, 0.04, 0.2), "Furniture/Walnut")])
+        children=[box("DrawerBox", (0, 0.02, 0), (0.16, 0.04, 0.1), "Furniture/Walnut")])
     graphics = obj("Graphics", children=[
         box("Body", (0, -0.03, 0.05), (0.8, 0.05, 0.5), "Furniture/Oak"),
         area("Shelf", (0, 0, 0.15), (6, 2)),
@@ -134,8 +134,9 @@ def site(name, footprint=(2, 1)):
     return obj(name, (0, 0, 0), layer=OBSTACLE_LAYER, components=[
         {"type": "Engine.BoxCollider", "size": r3((w, 0.1, d)), "enabled": False},
         {"type": "Nolu.Site", "originSize": list(footprint), "itemId": site_id, "abilities": ["Lie"],
-         "graphics": name + "/Graphics", "stats": {"sizeId": list(footprint), "isRoomSizeLevel": True},
-         "playTime": play_time, "viewSettings": view(size=0.5),
+         "graphics": name + "/Graphics", "meshRenderer": name + "/Graphics/Body",
+         "stats": {"sizeId": list(footprint), "isRoomSizeLevel": True},
+         "playTime": play_time, "viewSettings": view(center=(0, 0, -0.05), size=0.75),
          "completeCamera": name + "/CompleteCamera", "conveyor": name + "/Belt", "availableItems": refs}],
         children=[graphics, belt,
                   obj("CompleteCamera", (0, 2, 0), rotation=(90, 0, 0), active=False, components=[
@@ -193,21 +194,24 @@ def btn(name, path, text, sprite, pos, size, method, component="Nolu.LevelComple
         children=[rect("Label", stretch=True, components=[txt(text, font, WHITE)])])
 
 
-def panel(name, children, active=False):
-    o = rect(name, stretch=True, active=active, components=[{"type": "Nolu.ClosePanel"}], children=children)
-    return o
+def panel(name, children, active=False, modal=True):
+    """A result panel; a modal one dims and blocks the site behind it."""
+    if modal:
+        children = [rect("Dim", stretch=True, components=[img("Dim")])] + children
+    return rect(name, stretch=True, active=active, components=[{"type": "Nolu.ClosePanel"}], children=children)
 
 
 def level_complete():
     root = "Canvas/LevelComplete"
     stars = [rect("Star%d" % i, ((i - 1) * 170, 0), (150, 150), components=[img("Star", raycast=False)])
              for i in range(3)]
+    # The result leaves the site free above it: an item taken off the shelf again reopens the play.
     phase1 = panel("Phase1", [
-        rect("Popup", (0, 80), (860, 760), components=[img("Card", sliced=True)], children=[
-            label("Title", "SITE COMPLETE!", (0, 280), (800, 100), font=70),
-            rect("StarRow", (0, 120), (600, 180), children=[rect("Stars", (0, 0), (600, 180), children=stars)]),
-            btn("BtnCollect", root + "/Phase1/Popup/BtnCollect", "COLLECT", "BtnGreen", (0, -220), (460, 150),
-                "_complete")])])
+        rect("Popup", (0, 260), (900, 520), anchor=(0.5, 0), components=[img("Card", sliced=True)], children=[
+            label("Title", "SITE COMPLETE!", (0, 180), (800, 100), font=66),
+            rect("StarRow", (0, 40), (600, 170), children=[rect("Stars", (0, 0), (600, 170), children=stars)]),
+            btn("BtnCollect", root + "/Phase1/Popup/BtnCollect", "COLLECT", "BtnGreen", (0, -160), (460, 140),
+                "_complete")])], modal=False)
     slots = []
     for i, m in enumerate([1.5, 2, 3, 2, 1.5]):
         slots.append(rect("Slot%d" % i, ((i - 2) * 150, 0), (140, 90), components=[
@@ -255,7 +259,7 @@ def level_complete():
          "continueButton": root + "/Phase2/Popup/BtnContinue", "timeToAdd": 30,
          "txtTimeToAdd": root + "/Phase3/Popup/TxtTimeToAdd",
          "rewardButtonMoreTime": root + "/Phase3/Popup/BtnMoreTime"}],
-        children=[rect("Dim", stretch=True, components=[img("Dim")]), phase1, phase2, phase3, phase4])
+        children=[phase1, phase2, phase3, phase4])
 
 
 def ads_in():

@@ -1325,7 +1325,8 @@ def qa_panel():
 
     return {
         "name": root,
-        "components": [{"type": comp, "level": pnl + "/Level", "color": [1, 1, 1, 1]}],
+        "components": [{"type": comp, "level": pnl + "/Level", "color": [1, 1, 1, 1],
+                        "colorPicker": root + "/Canvas/ColorPicker"}],
         "children": [rect("Canvas", stretch=True, components=[
             {"type": "Engine.Canvas", "sortingOrder": 900},
             {"type": "Engine.CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920],
@@ -1346,8 +1347,118 @@ def qa_panel():
                 ], children=[label("Label", "GUIDE", (0, 2), (180, 80), 34, WHITE)]),
                 qa_button("BtnColor", 410, "COLOR", "OnColorPickerClick"),
             ]),
+            color_picker(root + "/Canvas"),
         ])],
     }
+
+
+# ---- the QA panel's colour picker: tints the room camera's background --------------------------
+
+# Hue from the bottom of the strip to its top; a generated gradient holds two colours, so the strip
+# is drawn in six bands.
+PICKER_HUES = ["#FF0000", "#FFFF00", "#00FF00", "#00FFFF", "#0000FF", "#FF00FF", "#FF0000"]
+PICKER_BOX = 640    # side of the saturation-brightness square
+PICKER_STRIP = 100  # width of the hue strip beside it
+
+
+def picker_sprites():
+    """Fades laid over the pure hue (white from the left, black from the bottom), the hue bands
+    and the two handles."""
+    s = {
+        "PickerFadeWhite": {"shape": "rect", "size": [8, 256], "gradient": ["#FFFFFF00", "#FFFFFF"]},
+        "PickerFadeBlack": {"shape": "rect", "size": [8, 256], "gradient": ["#00000000", "#000000"]},
+        "PickerRing": {"shape": "ring", "size": [96, 96], "thickness": 24, "color": "#FFFFFF",
+                       "outlineColor": BROWN, "outlineWidth": 5},
+        "PickerBar": {"shape": "roundedRect", "size": [120, 44], "radius": 16, "color": "#FFFFFF",
+                      "outlineColor": BROWN, "outlineWidth": 6, "border": "auto"},
+    }
+    for i in range(6):
+        s["PickerHue%d" % i] = {"shape": "rect", "size": [8, 64], "gradient": [PICKER_HUES[i + 1], PICKER_HUES[i]]}
+    return s
+
+
+def picker_field(name, path, pos, size, text, limit):
+    return rect(name, pos, size, components=[
+        img("Card", sliced=True),
+        {"type": "Engine.InputField", "text": text, "textComponent": path + "/Text", "characterLimit": limit},
+    ], children=[label("Text", text, (0, 0), (size[0] - 20, size[1] - 10), 44, BROWN)])
+
+
+def color_picker(parent):
+    """The picker the QA panel opens, under `parent` (a path in the same file). Hidden until opened;
+    while shown a clear backdrop takes the presses meant for the room behind it."""
+    comp = "Lumo.ColorPicker.ColorPicker"
+    root = parent + "/ColorPicker"
+    card = root + "/Card"
+    box = card + "/Box"
+    strip = card + "/Hue"
+    hex_path = card + "/Hex"
+    left = -(PICKER_BOX + 50 + PICKER_STRIP) // 2
+    bottom = -140
+
+    def channel(name, x, caption):
+        path = card + "/" + name
+        return rect(name, (x, -380), (260, 110), components=[
+            {"type": "Lumo.ColorPicker.InputChannel", "_text": path + "/Label", "_input": path + "/Field"},
+        ], children=[
+            label("Label", caption, (-95, 0), (70, 90), 48, BROWN),
+            picker_field("Field", path + "/Field", (35, 0), (180, 100), "255", 3),
+        ])
+
+    saturation = rect("Saturation", stretch=True, components=[img("PickerFadeWhite", raycast=False)])
+    saturation["rotation"] = [0, 0, -90]  # the fade is drawn top to bottom; white goes to the left
+    band = PICKER_BOX / 6.0
+    bands = [rect("Band%d" % i, (0, round(i * band)), (PICKER_STRIP, round((i + 1) * band) - round(i * band)),
+                  anchor=(0.5, 0), pivot=(0.5, 0), components=[img("PickerHue%d" % i)]) for i in range(6)]
+
+    return rect("ColorPicker", stretch=True, active=False, components=[
+        img(color="#00000000"),
+        {"type": comp, "_hsbPicker": box, "_colorResult": card + "/Swatch/Result", "_inputHex": hex_path},
+        {"type": "Lumo.ColorPicker.InputColorChannels",
+         "_inputs": [card + "/Red", card + "/Green", card + "/Blue"]},
+    ], children=[
+        rect("Card", (0, 60), (920, 1240), components=[img("Card", sliced=True)], children=[
+            label("Title", "BACKGROUND", (0, 560), (800, 80), 52, BROWN),
+            # Saturation left to right, brightness bottom to top: the lower left pivot makes the
+            # tracked points run from 0 to 1.
+            rect("Box", (left, bottom), (PICKER_BOX, PICKER_BOX), pivot=(0, 0), components=[
+                img(color="#FF0000"),
+                {"type": "Lumo.ColorPicker.PointerTrackerArea"},
+                {"type": "Lumo.ColorPicker.RectPicker", "_handle": box + "/Handle"},
+                {"type": "Lumo.ColorPicker.HsbPicker", "_colorSlider": strip, "_imageColor": box},
+            ], children=[
+                saturation,
+                rect("Brightness", stretch=True, components=[img("PickerFadeBlack", raycast=False)]),
+                rect("Handle", (0, 0), (72, 72), anchor=(0, 0), components=[img("PickerRing", raycast=False)]),
+            ]),
+            rect("Hue", (left + PICKER_BOX + 50, bottom), (PICKER_STRIP, PICKER_BOX), pivot=(0, 0), components=[
+                {"type": "Engine.Slider", "direction": "BottomToTop", "minValue": 0, "maxValue": 1, "value": 0,
+                 "handleRect": strip + "/Handle", "transition": "None"},
+                {"type": "Lumo.ColorPicker.PointerTrackerArea"},
+                {"type": "Lumo.ColorPicker.ColorSlider"},
+            ], children=bands + [
+                rect("Handle", (0, 0), (30, 44), components=[img("PickerBar", sliced=True, raycast=False)]),
+            ]),
+            rect("Swatch", (-320, -230), (150, 110), components=[img(color=BROWN, raycast=False)], children=[
+                rect("Result", (0, 0), (138, 98), components=[img(color=WHITE, raycast=False)]),
+            ]),
+            rect("Hex", (-10, -230), (380, 110), components=[
+                {"type": "Lumo.ColorPicker.InputHex", "_text": hex_path + "/Label", "_input": hex_path + "/Field"},
+            ], children=[
+                label("Label", "#", (-160, 0), (50, 90), 52, BROWN),
+                picker_field("Field", hex_path + "/Field", (30, 0), (320, 100), "FFFFFFFF", 8),
+            ]),
+            big_button("BtnPick", card + "/BtnPick", "PICK", "BtnBlue", (295, -230), (200, 110), root,
+                       "UI_Button_Picker", 44, comp),
+            channel("Red", -265, "R"),
+            channel("Green", 0, "G"),
+            channel("Blue", 265, "B"),
+            big_button("BtnCancel", card + "/BtnCancel", "CANCEL", "BtnGrey", (-195, -530), (340, 120), root,
+                       "UI_Button_Cancel", 52, comp),
+            big_button("BtnApply", card + "/BtnApply", "APPLY", "BtnGreen", (195, -530), (340, 120), root,
+                       "UI_Button_Apply", 52, comp),
+        ]),
+    ])
 
 
 def write(path, data, newline=True):
@@ -1359,7 +1470,7 @@ def write(path, data, newline=True):
 
 
 def main():
-    for name, desc in SPRITES.items():
+    for name, desc in list(SPRITES.items()) + list(picker_sprites().items()):
         write(os.path.join(RES, "UI", "Sprites", name + ".json"), desc)
     for name, build in SCREENS.items():
         write(os.path.join(RES, "UI", "Screens", name + ".json"), build())
