@@ -193,7 +193,7 @@ TEST_F(DecorTest, anItemSnapsWhenTheRayThroughItLandsCloserThanThreeTenthsToItsS
   struct Case {
     float distance;
     bool snaps;
-  } cases[] = {{0.29f, true}, {0.31f, false}};
+  } cases[] = {{0.31f, false}, {0.29f, true}};  // the snap ends the drag: it comes last
   StartDecor(2, 0);
   DecorBox* box = Box();
   WaitClosed(box);
