@@ -666,6 +666,7 @@ TEST_F(SitePlayTest, aFinishedSiteComesBackFrozenAndParked) {
   GameObject* again = LoadSite(BeltItem("A", 0) + "," + BeltItem("B", 1));
   Transform* graphics = site->graphics.get();
   Draggable* a = Item("A");
+  GameObject* aObject = a->gameObject();
   site->ImportData(record, 3);
   EXPECT_TRUE(Logged("khong co item: gone"));
   EXPECT_TRUE(a->transform()->IsChildOf(graphics)) << "frozen into the site";
@@ -674,7 +675,7 @@ TEST_F(SitePlayTest, aFinishedSiteComesBackFrozenAndParked) {
   EXPECT_FALSE(site->conveyor->gameObject()->activeSelf());
   EXPECT_TRUE(site->boxCollider()->enabled()) << "a finished site is itself an item to drag";
   Step();
-  EXPECT_EQ(a->gameObject()->GetComponent<Draggable>(), nullptr) << "no longer an item of its own";
+  EXPECT_EQ(aObject->GetComponent<Draggable>(), nullptr) << "no longer an item of its own";
   for (Collider* c : graphics->gameObject()->GetComponentsInChildren<Collider>(true)) EXPECT_FALSE(c->enabled());
 }
 
