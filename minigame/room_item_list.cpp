@@ -140,7 +140,21 @@ ItemBtn* ItemListUI::MakeButton() {
   return g->GetComponent<ItemBtn>();
 }
 
+void ItemListUI::Clear() {
+  for (auto& g : created_)
+    if (g) Engine::Destroy(g.get());
+  created_.clear();
+  for (auto& b : bonusItemBtns)
+    if (b) Engine::Destroy(b->gameObject());
+  for (auto& b : siteBtns)
+    if (b) Engine::Destroy(b->gameObject());
+  siteBtns.clear();
+  bonusItemBtns.clear();
+  StopAllCoroutines();
+}
+
 void ItemListUI::CreateSiteBtns(const std::vector<Site*>& sites) {
+  Clear();
   for (Site* site : sites) {
     if (!site) continue;
     SiteReporter* reporter = MakeReporter(site);
@@ -158,6 +172,7 @@ void ItemListUI::CreateBonusItemBtns(const std::vector<BonusItem>& itemPrefabs) 
     std::vector<Draggable*> instances;
     for (int i = 0; i < entry.amount; ++i) {
       Engine::GameObject* g = InstantiateInSceneOf(entry.item->gameObject(), this);
+      created_.emplace_back(g);
       Draggable* d = g->GetComponent<Draggable>();
       d->SetLimboPos(slot);
       d->Init();

@@ -120,10 +120,14 @@ class ItemListUI : public Engine::Component {
   Engine::Routine openBonusItemBtns();
 
  private:
+  // Takes away the buttons of an earlier room phase and the bonus items they still held.
+  void Clear();
   SiteReporter* MakeReporter(Draggable* under);
   ItemBtn* MakeButton();
   void RestoreScroll();
   void Hide();
+  // Every bonus item instance made for the buttons, placed since or not.
+  std::vector<Engine::Ref<Engine::GameObject>> created_;
 };
 
 }  // namespace Nolu

@@ -43,6 +43,12 @@ void Room::PlaceBonusItem(std::shared_ptr<ItemData> itemData) {
   if (!roomData->bonusItemDatas.Contains(itemData)) roomData->bonusItemDatas.Add(std::move(itemData));
 }
 
+void Room::OnDestroy() {
+  for (auto& g : spawned_)
+    if (g) Engine::Destroy(g.get());
+  spawned_.clear();
+}
+
 void Room::Finish() {
   if (roomData) roomData->completed = true;
   if (completeCamera) completeCamera->SetActive(true);
@@ -59,7 +65,9 @@ Engine::Routine Room::Loading() {
       Engine::Debug::LogError("khong co site");
       continue;
     }
-    Site* site = InstantiateInSceneOf(prefab->gameObject(), this)->GetComponent<Site>();
+    Engine::GameObject* copy = InstantiateInSceneOf(prefab->gameObject(), this);
+    spawned_.emplace_back(copy);
+    Site* site = copy->GetComponent<Site>();
     const std::shared_ptr<SiteData>& record = siteRecords[i];
     site->ImportData(record, stt);
     if (record && record->placed) {
@@ -82,7 +90,9 @@ Engine::Routine Room::Loading() {
     if (!record) continue;
     Draggable* prefab = bonusItemAlreadyPlaced(record->itemId);
     if (!prefab) continue;
-    Draggable* item = InstantiateInSceneOf(prefab->gameObject(), this)->GetComponent<Draggable>();
+    Engine::GameObject* copy = InstantiateInSceneOf(prefab->gameObject(), this);
+    spawned_.emplace_back(copy);
+    Draggable* item = copy->GetComponent<Draggable>();
     item->ImportData(nullptr, record, false);
     placed.emplace_back(item);
   }

@@ -54,8 +54,14 @@ class Room : public Engine::Component {
   void PlaceBonusItem(std::shared_ptr<ItemData> itemData);
   void Finish();
 
+ protected:
+  // The sites and bonus items it put at the top of the scene go with it, so that a room phase
+  // loaded again (a restart) does not find the old ones still standing.
+  void OnDestroy() override;
+
  private:
   Engine::Routine Loading();
+  std::vector<Engine::Ref<Engine::GameObject>> spawned_;
 };
 
 // Makes a copy of `original` at the top level of the scene that `owner` belongs to.

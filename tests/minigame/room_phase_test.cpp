@@ -196,3 +196,40 @@ TEST_F(RoomPhase, LastSiteOpensTheBonusButtonsThenTheLastBonusEndsThePhase) {
 
 }  // namespace
 }  // namespace MinigameTesting
+
+namespace MinigameTesting {
+namespace {
+
+// A restart during the room phase builds it again from the progress, without the old copies.
+TEST_F(RoomPhase, LoadedAgainLeavesOneSetOfItemsAndButtons) {
+  EnterRoomPhase(1, {"plant"});
+  Step(2);
+  auto count = [](const std::string& id) {
+    int n = 0;
+    for (auto* d : FindObjectsOfType<Nolu::Draggable>())
+      if (d->itemId == id) ++n;
+    return n;
+  };
+  auto buttons = [] {
+    int n = 0;
+    for (auto* b : FindObjectsOfType<Nolu::ItemBtn>(true))
+      if (b->gameObject()->name() == "site btn") ++n;
+    return n;
+  };
+  ASSERT_EQ(count("shelf"), 1);
+  ASSERT_EQ(count("plant"), 2);
+  ASSERT_EQ(buttons(), 3);
+  game->ReplayCurrentSite();
+  Step(3);
+  ASSERT_TRUE(game->currentPlayRoom);
+  EXPECT_EQ(count("shelf"), 1);
+  EXPECT_EQ(count("desk"), 1);
+  EXPECT_EQ(count("plant"), 2);
+  EXPECT_EQ(count("rug"), 1);
+  EXPECT_EQ(buttons(), 3);
+  EXPECT_EQ(list->siteBtns.size(), 1u);
+  EXPECT_EQ(list->bonusItemBtns.size(), 2u);
+}
+
+}  // namespace
+}  // namespace MinigameTesting

@@ -70,6 +70,12 @@ TEST_F(BoardPlay, SettingsRestartReplaysTheSiteAndHomeLeavesTheMinigame) {
   Nolu::Minigame* game = Nolu::Minigame::instance();
   ASSERT_NE(game, nullptr);
   std::shared_ptr<Nolu::SiteData> first = game->currentPlaySite->siteData();
+  // The game's settings button is still a finger away over the minigame.
+  TapButton(Engine::GameObject::Find(Path::kSettingButton));
+  Run(0.5);
+  EXPECT_TRUE(hub()->UISetting()->pnlSetting->activeInHierarchy());
+  hub()->UISetting()->OnButtonCloseClick();
+  Run(0.5);
   // Restart while the minigame is in use: the same site again, nothing of the room or the gold.
   hub()->UISetting()->Restart();
   ASSERT_TRUE(RunUntil([game, first] { return game->currentPlaySite && game->currentPlaySite->siteData() != first; },
