@@ -105,6 +105,6 @@ void BM_DragToNewCell(benchmark::State& state) {
   input.FeedPointerUp(0, screen(a));
   ctx.Step(1.0 / 60.0);
 }
-BENCHMARK(BM_DragToNewCell)->Arg(8)->Arg(24)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragToNewCell)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
