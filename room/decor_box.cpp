@@ -80,6 +80,9 @@ void DecorBoxBase::Update() {
   bool down = Input::GetMouseButtonDown(0);
   if (down && Utils::UIDetection::IsPointerOverUIObject()) return;
   if (down && TapOnThisBox()) {
+    // Still dropping in: a knife started now would be overwritten by the landing's Closed and
+    // leave every later flap waiting for a state that never comes.
+    if (boxState == BoxState::Default) return;
     Scale();
     struct Step {
       bool* flag;

@@ -62,6 +62,24 @@ TEST_F(DecorTest, fiveQuickTapsQueueTheKnifeAndEveryFlapOneAfterAnother) {
   EXPECT_EQ(box->DecorationIndex(), -1) << "a tap while the last flap opens pops nothing";
 }
 
+TEST_F(DecorTest, tapsWhileTheBoxIsStillDroppingInAreIgnored) {
+  StartDecor(2, 0);
+  DecorBox* box = Box();
+  ASSERT_TRUE(RunUntil([box] { return box->gameObject()->activeInHierarchy(); }, 1)) << "the box did not drop in";
+  // Taps through the fall and the half second after the landing.
+  int taps = 0;
+  while (box->GetBoxState() == BoxState::Default && taps < 20) {
+    Tap(box->gameObject());
+    ++taps;
+    RunFor(0.1);
+  }
+  EXPECT_GE(taps, 5);
+  EXPECT_FALSE(box->knifeDone) << "a tap during the drop started the knife";
+  WaitClosed(box);
+  OpenFully(box);
+  EXPECT_TRUE(box->animationDone);
+}
+
 TEST_F(DecorTest, itemsPopOneAtATimeEachWaitingForTheOneBeforeToBeInItsSpot) {
   StartDecor(2, 0);
   DecorBox* box = Box();
