@@ -336,6 +336,8 @@ class DraggableT : public Set::Obstacle, public IClickable {
   bool found = false;
   Engine::TweenHandle tweener, tweener1;
   Engine::Ref<AreaType> oldHitArea;
+  // The area `oldClosestId` was searched on: a cell id means nothing on another area.
+  Engine::Ref<AreaType> oldClosestArea;
   std::vector<Engine::RaycastHit> hits;
 
   template <class D>

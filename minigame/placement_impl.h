@@ -302,8 +302,9 @@ void DraggableT<Set>::DragFrame() {
   }
   dragId = GameUltils::GetPosIdOf(this->hit.point, a, this->stats.unitLength());
   closestId = Snap(dragId, scanStats.offsetId);
-  if (closestId == oldClosestId) return;
+  if (closestId == oldClosestId && oldClosestArea.get() == a) return;
   oldClosestId = closestId;
+  oldClosestArea.Reset(a);
   found = false;
 
   // First pass: the nearest free cell for the footprint as it is.

@@ -249,6 +249,25 @@ TEST_F(MinigameGridTest, ignoredPlaceTypesAndMissingAbilitiesSkipToTheNextSurfac
   EXPECT_EQ(cup->area->gameObject()->name(), "Floor");
 }
 
+TEST_F(MinigameGridTest, aMoveToTheSameCellOfAnotherAreaSearchesThatArea) {
+  MakeArea("Floor", {0, 0, 0}, {4, 4});
+  Area* table = MakeArea("Table", {1, 0, 0}, {4, 4});
+  // The table's cell that matches the floor's cell under the finger is taken.
+  Vector3 taken{1.05f, 0, 0.05f};
+  Blocker("Vase", taken, {0.08f, 0.1f, 0.08f});
+  Draggable* cup = MakeItem("Cup", {0, 0.05f, -0.6f}, {1, 1});
+  Hover(cup, {0.05f, 0, 0.05f});
+  ASSERT_FALSE(cup->cant);
+  Move(taken);
+  Step(6);
+  Release(taken);
+  Step(6);
+  ASSERT_EQ(cup->area.get(), table);
+  Vector3 at = cup->transform()->position();
+  EXPECT_GT(glm::distance(Vector2(at.x, at.z), Vector2(taken.x, taken.z)), 0.05f) << "dropped onto the vase";
+  EXPECT_TRUE(table->IsInside(cup->stats.posId, cup->stats.sizeId));
+}
+
 // ---- carried items ------------------------------------------------------------------------------
 
 class StackedTest : public MinigameGridTest {
