@@ -275,6 +275,17 @@ TEST_F(TutorialPiecesTest, aDoorSlidesOpenAndBackAndIgnoresPressesWhileAnyDoorMo
   RunFor(0.8);
   EXPECT_LT(glm::distance(a->transform()->position(), Vector3(0, 0, 0)), 0.001f);
   EXPECT_TRUE(a->atInitialPosition);
+
+  // A door destroyed in the middle of its slide lets the others move again.
+  a->Press();
+  RunFor(0.2);
+  ASSERT_TRUE(Talvo::MoveOnClick::doorMoving());
+  Destroy(a->gameObject());
+  Step();
+  EXPECT_FALSE(Talvo::MoveOnClick::doorMoving());
+  b->Press();
+  RunFor(0.8);
+  EXPECT_LT(glm::distance(b->transform()->position(), Vector3(5, 0, 0)), 0.001f) << "the other door stayed frozen";
 }
 
 }  // namespace
