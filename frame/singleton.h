@@ -1,5 +1,6 @@
 #pragma once
-// Scene-wide single instances: found in the loaded scenes, created on demand, duplicates refused.
+// Scene-wide single instances: found in the loaded scenes, created on demand (room content excepted),
+// duplicates refused.
 #include <mutex>
 #include <string>
 #include <typeinfo>
@@ -14,7 +15,13 @@ std::string FullName(const std::type_info& type);
 template <class T>
 class Singleton : public Engine::Component {
  public:
-  // The registered instance, found in the loaded scenes or created when there is none.
+  // A type that belongs to a room's own content sets this false: a read from a room without one
+  // then gets null, instead of a stray empty instance that outlives the room and stands in for
+  // the next room's real one.
+  static constexpr bool kCreateOnDemand = true;
+
+  // The registered instance, found in the loaded scenes or created when there is none (null
+  // for the types that are never created on demand).
   static T* instance() {
     std::lock_guard<std::recursive_mutex> lock(Lock());
     if (!Registered()) {
@@ -22,7 +29,7 @@ class Singleton : public Engine::Component {
       if (!found.empty()) Registered().Reset(found.front());
       if (found.size() > 1) {
         Engine::Debug::LogError("[Singleton] More than one singleton instance found!");
-      } else if (found.empty()) {
+      } else if (found.empty() && T::kCreateOnDemand) {
         Engine::GameObject* g = Engine::GameObject::Create(SingletonDetail::FullName(typeid(T)) + " (Singleton)");
         T* created = g->AddComponent<T>();
         static_cast<Singleton<T>*>(created)->createdOnDemand_ = true;

@@ -49,7 +49,7 @@ void ButtonGroup::Show(const std::vector<Ref<Decor::Furniture>>& furnitures, int
     buttons[i]->SetType(Decor::Type::Furniture);
     if (i < furnitures.size()) buttons[i]->SetFurniture(furnitures[i].get(), cPrice, trash, mPin, fx);
   }
-  Decor::NewFurniture::instance()->HideWithAnimation();
+  if (Decor::NewFurniture* driver = Decor::NewFurniture::instance()) driver->HideWithAnimation();
   PopIn();
 }
 
@@ -62,7 +62,7 @@ void ButtonGroup::Show(const std::vector<Ref<Decor::MaterialObject>>& materials,
     buttons[i]->SetType(Decor::Type::MaterialObject);
     if (i < materials.size()) buttons[i]->SetMaterial(materials[i].get(), cPrice, trash, mPin, fx);
   }
-  Decor::NewFurniture::instance()->HideWithAnimation();
+  if (Decor::NewFurniture* driver = Decor::NewFurniture::instance()) driver->HideWithAnimation();
   PopIn();
 }
 
@@ -153,14 +153,17 @@ void ButtonGroup::CompleteSetup() {
 
 void ButtonGroup::PhaseStep() {
   Decor::NewFurniture* driver = Decor::NewFurniture::instance();
+  if (!driver) return;
   if (driver->allDone) {
     if (UISlider* slider = UIController::instance()->UISlider()) slider->ResetUI(IconType::Pack);
     driver->RemoveUselessFurniture();
     driver->LoadFurnitureActive();
-    Decor::NewDecoration* decor = Decor::NewDecoration::instance();
-    decor->CalSliderStep();
-    decor->SpawnNewBoxDecoration();
-    FreeRoom::RoomConfig::instance()->canPlay = true;
+    if (Decor::NewDecoration* decor = Decor::NewDecoration::instance()) {
+      decor->CalSliderStep();
+      decor->SpawnNewBoxDecoration();
+    }
+    // Only a free-style room has a grid host.
+    if (FreeRoom::RoomConfig* config = FreeRoom::RoomConfig::instance()) config->canPlay = true;
     driver->Hide();
     return;
   }

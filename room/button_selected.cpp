@@ -288,9 +288,10 @@ void ButtonSelected::SelectedEvents(int paidGold) {
   ButtonGroup* bar = ButtonGroup::instance();
   bar->UnSelectedButton();
   bar->Hide();
-  Decor::NewFurniture* driver = Decor::NewFurniture::instance();
-  driver->Check();
-  driver->ShowPin();
+  if (Decor::NewFurniture* driver = Decor::NewFurniture::instance()) {
+    driver->Check();
+    driver->ShowPin();
+  }
 }
 
 }  // namespace Scripts::UI

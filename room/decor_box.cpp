@@ -174,11 +174,11 @@ Routine DecorBoxBase::OpenBox(std::string trigger) {
     ShowInterstitial("complete_decor_box", [self] {
       NewDecoration* driver = NewDecoration::instance();
       // A box only ever leads to a box of its own kind.
-      if (self && self->NextBoxOfMyKind()) {
+      if (driver && self && self->NextBoxOfMyKind()) {
         driver->SpawnNewBoxDecoration();
         return;
       }
-      driver->boxCount = 0;
+      if (driver) driver->boxCount = 0;
       UI::ButtonGroup* bar = UI::ButtonGroup::instance();
       bar->allDone = true;
       bar->ShowCompleteButton();
@@ -189,6 +189,7 @@ Routine DecorBoxBase::OpenBox(std::string trigger) {
 void DecorBox::SpawnDecoration() {
   if (fxPackaging) fxPackaging->Play();
   DecorManager* manager = DecorManager::instance();
+  if (!manager) return;  // nothing could take the item to its spot
   manager->placed = false;
   ++decorationIndex;
   if (decorationIndex < 0 || decorationIndex >= static_cast<int>(decorations.size())) return;

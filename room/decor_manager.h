@@ -14,6 +14,8 @@ namespace Scripts::Decor {
 
 class DecorManager : public Singleton<DecorManager> {
  public:
+  // Part of a room's content: never made by a read.
+  static constexpr bool kCreateOnDemand = false;
   Engine::Ref<Engine::Camera> mainCamera;
   Engine::Ref<DecorStuff> selectedObject;
   Engine::Ref<Engine::GameObject> box;

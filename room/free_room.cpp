@@ -5,10 +5,23 @@
 
 namespace Scripts::FreeRoom {
 
-Nolu::GameConfig* RoomSet::Config() { return RoomConfig::instance()->gameConfig.get(); }
-float RoomSet::RoomUnitLength() { return RoomConfig::instance()->currentRoomUnitLength; }
-float RoomSet::SiteUnitLength() { return RoomConfig::instance()->currentSiteUnitLength; }
-bool RoomSet::CanPlay() { return RoomConfig::instance()->canPlay; }
+// A room without a grid host: its defaults, and no taps for grid items.
+Nolu::GameConfig* RoomSet::Config() {
+  RoomConfig* c = RoomConfig::instance();
+  return c ? c->gameConfig.get() : nullptr;
+}
+float RoomSet::RoomUnitLength() {
+  RoomConfig* c = RoomConfig::instance();
+  return c ? c->currentRoomUnitLength : 0.3f;
+}
+float RoomSet::SiteUnitLength() {
+  RoomConfig* c = RoomConfig::instance();
+  return c ? c->currentSiteUnitLength : 0.075f;
+}
+bool RoomSet::CanPlay() {
+  RoomConfig* c = RoomConfig::instance();
+  return c && c->canPlay;
+}
 
 Engine::Transform* RoomSet::StandRoot() {
   auto* decor = Scripts::Decor::NewDecoration::registered();

@@ -16,6 +16,8 @@ class DecorBoxBase;
 
 class NewDecoration : public Singleton<NewDecoration> {
  public:
+  // Part of a room's content: never made by a read.
+  static constexpr bool kCreateOnDemand = false;
   std::vector<Engine::Ref<DecorBox>> boxes;
   std::vector<Engine::Ref<FreeRoom::DecorBoxForFreeStyle>> boxForFreeStyles;
   Engine::Ref<FreeRoom::DecorBoxForFreeStyle> currentBoxForFreeStyle;

@@ -19,6 +19,8 @@ class FurnitureBox;
 
 class NewFurniture : public Singleton<NewFurniture> {
  public:
+  // Part of a room's content: never made by a read.
+  static constexpr bool kCreateOnDemand = false;
   std::vector<Engine::Ref<Pin>> pins;
   std::vector<Engine::Ref<Engine::GameObject>> furniture;
   std::vector<Engine::Ref<CustomizableObject>> furnitureCustomizableObjects;

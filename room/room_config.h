@@ -10,6 +10,8 @@ namespace Scripts::FreeRoom {
 
 class RoomConfig : public Singleton<RoomConfig> {
  public:
+  // Part of a room's content: never made by a read.
+  static constexpr bool kCreateOnDemand = false;
   std::shared_ptr<Nolu::GameConfig> gameConfig;
   // Cell side of areas marked as room-sized.
   float currentRoomUnitLength = 0.3f;

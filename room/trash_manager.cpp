@@ -207,9 +207,10 @@ void TrashManager::StartChoicePhase() {
   if (slider) slider->ResetUI(UI::IconType::Paint);
   if (level == 2 || level == 3)
     if (auto* guide = hub->UIGuide()) guide->Show("Choose floor, wall and new furniture", 0.1f);
-  Decor::NewFurniture* driver = Decor::NewFurniture::instance();
-  driver->ShowPinWithType();
-  if (slider) slider->step = 1.0f / static_cast<float>(driver->FurnitureCounter());
+  if (Decor::NewFurniture* driver = Decor::NewFurniture::instance()) {
+    driver->ShowPinWithType();
+    if (slider) slider->step = 1.0f / static_cast<float>(driver->FurnitureCounter());
+  }
 }
 
 // ---- quick clean ------------------------------------------------------------------------------
@@ -259,9 +260,10 @@ Routine TrashManager::CleanRoutine() {
   if (auto* hud = hub->UIInGame()) hud->ButtonHintShow();
   UI::UISlider* slider = hub->UISlider();
   if (slider) slider->ResetUI(UI::IconType::Paint);
-  Decor::NewFurniture* driver = Decor::NewFurniture::instance();
-  driver->ShowPinWithType();
-  if (slider) slider->step = 1.0f / static_cast<float>(driver->FurnitureCounter());
+  if (Decor::NewFurniture* driver = Decor::NewFurniture::instance()) {
+    driver->ShowPinWithType();
+    if (slider) slider->step = 1.0f / static_cast<float>(driver->FurnitureCounter());
+  }
   if (Level() <= 3)
     if (auto* guide = hub->UIGuide()) guide->Show("Choose floor, wall and new furniture", 0.1f);
 }

@@ -21,6 +21,8 @@ class InteriorRemove;
 
 class TrashManager : public Singleton<TrashManager> {
  public:
+  // Part of a room's content: never made by a read.
+  static constexpr bool kCreateOnDemand = false;
   Engine::Ref<Engine::Camera> mainCamera;
   int maskWall = 0;
   Engine::Ref<Engine::ParticleSystem> cleanFx;

@@ -14,6 +14,8 @@ class Pin;
 
 class TutorialClickPin : public Singleton<TutorialClickPin> {
  public:
+  // Part of a room's content: never made by a read.
+  static constexpr bool kCreateOnDemand = false;
   Engine::Ref<Engine::GameObject> hand;
   Engine::Ref<Engine::SpriteRenderer> handTutorial;
   // The pins in the order the player is to tap them.

@@ -13,6 +13,8 @@ namespace Scripts {
 
 class TutorialOpenBox : public Singleton<TutorialOpenBox> {
  public:
+  // Part of a room's content: never made by a read.
+  static constexpr bool kCreateOnDemand = false;
   Engine::Ref<Engine::GameObject> hand;
   Engine::Ref<Engine::SpriteRenderer> handTutorial;
   Engine::Ref<Decor::DecorBox> box;

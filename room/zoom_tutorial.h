@@ -10,6 +10,8 @@ namespace Scripts::UI {
 
 class ZoomTutorial : public Singleton<ZoomTutorial> {
  public:
+  // Part of a room's content: never made by a read.
+  static constexpr bool kCreateOnDemand = false;
   Engine::Ref<Engine::GameObject> hand1, hand2;
   // The guide bubble's object, handed over by the hub when it creates the overlay.
   Engine::Ref<Engine::GameObject> guide;

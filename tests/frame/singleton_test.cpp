@@ -23,6 +23,18 @@ class RoomScoped : public Singleton<RoomScoped> {
   }
 };
 
+// Like the singletons that come with a room's content.
+class RoomContent : public Singleton<RoomContent> {
+ public:
+  static constexpr bool kCreateOnDemand = false;
+
+ protected:
+  void Awake() override {
+    KeepAlive(false);
+    Singleton<RoomContent>::Awake();
+  }
+};
+
 class Minigameish : public Nolu::Singleton<Minigameish> {};
 
 class Unregistered : public Singleton<Unregistered> {
@@ -33,6 +45,7 @@ class Unregistered : public Singleton<Unregistered> {
 }  // namespace
 
 ENGINE_REGISTER_COMPONENT(RoomScoped, "_Scripts.Tests.RoomScoped")
+ENGINE_REGISTER_COMPONENT(RoomContent, "_Scripts.Tests.RoomContent")
 ENGINE_REGISTER_COMPONENT(Minigameish, "Nolu.Tests.Minigameish")
 ENGINE_REGISTER_COMPONENT(Unregistered, "Tests.Unregistered")
 
@@ -90,6 +103,18 @@ TEST_F(SingletonTest, strayFromAReadGivesWayToTheRealInstance) {
   EXPECT_FALSE(strayObj);
   EXPECT_EQ(RoomScoped::instance(), real);
   EXPECT_FALSE(Logged("Duplicate instance"));
+}
+
+TEST_F(SingletonTest, roomContentIsFoundButNeverCreatedByARead) {
+  EXPECT_EQ(RoomContent::instance(), nullptr);
+  EXPECT_EQ(ctx().liveObjectCount(), 0u) << "a read left an object behind";
+  GameObject* room = GameObject::Create("Room");
+  auto* real = room->AddComponent<RoomContent>();
+  EXPECT_EQ(RoomContent::instance(), real);
+  Destroy(room);
+  Step();
+  EXPECT_EQ(RoomContent::instance(), nullptr);
+  EXPECT_EQ(ctx().liveObjectCount(), 0u);
 }
 
 TEST_F(SingletonTest, noluSingletonSearchesCachesAndNeverCreates) {

@@ -271,6 +271,14 @@ TEST_F(DecorTest, everyBoxAsksForTheInterstitialAndOnlyTheLastEndsThePhase) {
   EXPECT_NEAR(Bar()->newValue, 1.0f, 1e-5f);
 }
 
+// A guided room has no grid host; starting its decor phase must not leave an empty one behind.
+TEST_F(DecorTest, aGuidedRoomsDecorPhaseMakesNoGridHost) {
+  StartDecor(2, 0);
+  ASSERT_TRUE(RunUntil([] { return NewDecoration::registered()->boxCount == 1; }, 3)) << "the decor phase did not start";
+  EXPECT_EQ(Scripts::FreeRoom::RoomConfig::registered(), nullptr);
+  EXPECT_EQ(GameObject::Find("_Scripts.FreeRoom.RoomConfig (Singleton)"), nullptr);
+}
+
 class DecorGuideTest : public DecorTest, public ::testing::WithParamInterface<std::pair<int, bool>> {};
 
 TEST_P(DecorGuideTest, theFirstBoxAsksForUnpackingOnlyAtTheFirstLevels) {
