@@ -317,7 +317,8 @@ class FreeStyleDecorTest : public DecorTest {
 };
 
 TEST_F(FreeStyleDecorTest, itemsGoAnywhereOnTheAreaAndTheNextPopsOnceTheLastStandsOnIt) {
-  StartDecor(2, 1);  // the kitchen decorates free style
+  StartDecor(2, 1);  // the kitchen decorates free style: one box
+  size_t asked = LoggedCount("=====Intersitial Show success!=====");
   auto* box = FreeBox();
   ASSERT_NE(box, nullptr);
   auto* driver = NewDecoration::registered();
@@ -361,9 +362,11 @@ TEST_F(FreeStyleDecorTest, itemsGoAnywhereOnTheAreaAndTheNextPopsOnceTheLastStan
   EXPECT_EQ(box->GetBoxState(), BoxState::Empty);
   EXPECT_GT(glm::distance(stool->transform()->position(), bowl->transform()->position()), 0.1f) << "one cell each";
 
+  EXPECT_EQ(LoggedCount("=====Intersitial Show success!====="), asked) << "asked before the box was hidden";
   Tap(box->gameObject());
   ASSERT_TRUE(RunUntil([box] { return !box->gameObject()->activeSelf(); }, 2));
   ASSERT_TRUE(RunUntil([] { return Scripts::UI::ButtonGroup::registered()->allDone; }, 2));
+  EXPECT_EQ(LoggedCount("=====Intersitial Show success!====="), asked + 1) << "one interstitial for the box";
   EXPECT_TRUE(Bar3()->btnComplete->gameObject()->activeInHierarchy());
   EXPECT_EQ(driver->boxCount, 0);
 }
