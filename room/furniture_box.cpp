@@ -44,16 +44,7 @@ void FurnitureBox::Awake() {
   if (planksSteps.empty()) plackAnimationDone = true;
 }
 
-bool* FurnitureBox::RequestFlag(const std::string& trigger) {
-  if (trigger == "Knife1") return &knife1Done;
-  if (trigger == "Knife2") return &knife2Done;
-  if (trigger == "Knife3") return &knife3Done;
-  if (trigger == "Open1") return &open1Done;
-  if (trigger == "Open2") return &open2Done;
-  if (trigger == "Open3") return &open3Done;
-  if (trigger == "Open4") return &open4Done;
-  return nullptr;
-}
+bool* FurnitureBox::RequestFlag(const std::string& trigger) { return OpeningFlag(*this, trigger); }
 
 bool FurnitureBox::PerformRaycast(RaycastHit& hit) const {
   if (!mainCamera) return false;
@@ -142,30 +133,14 @@ void FurnitureBox::ShowPlanksAnimation(PlankStep& step) {
 // ---- opening ----------------------------------------------------------------------------------
 
 Routine FurnitureBox::OpenBox(std::string trigger) {
-  if (trigger == "Spawn") {
-    co_await Until{[this] { return boxState == FurnitureBoxState::Opened; }};
-    co_await NextFrame{};
-    SpawnContent();
-    co_return;
-  }
-  const FurnitureBoxStep* step = nullptr;
-  for (const auto& s : kFurnitureBoxSteps)
-    if (trigger == s.trigger) step = &s;
-  if (!step) co_return;
-  *RequestFlag(trigger) = true;
-  if (!mAnimator) co_return;
-  if (step->waitFor == FurnitureBoxState::Knife1) boxState = FurnitureBoxState::Knife1;
-  else co_await Until{[this, step] { return boxState == step->waitFor; }};
-  std::string state = step->state;
-  mAnimator->Play(state);
+  if (trigger == "Spawn") return SpawnWhenOpened();
+  return PlayOpeningStep(this, std::move(trigger));
+}
+
+Routine FurnitureBox::SpawnWhenOpened() {
+  co_await Until{[this] { return boxState == FurnitureBoxState::Opened; }};
   co_await NextFrame{};
-  while (mAnimator) {
-    AnimatorStateInfo info = mAnimator->GetCurrentAnimatorStateInfo(0);
-    if (!info.IsName(state) || info.normalizedTime >= 1) break;
-    co_await NextFrame{};
-  }
-  boxState = step->after;
-  if (boxState == FurnitureBoxState::Opened) animationDone = true;
+  SpawnContent();
 }
 
 void FurnitureBox::QuickSpawn() {

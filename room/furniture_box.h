@@ -27,6 +27,43 @@ struct FurnitureBoxStep {
 };
 extern const FurnitureBoxStep kFurnitureBoxSteps[7];
 
+// The opening flag of a box (furniture box or wooden crate) that a step's trigger sets.
+template <class Box>
+bool* OpeningFlag(Box& box, const std::string& trigger) {
+  if (trigger == "Knife1") return &box.knife1Done;
+  if (trigger == "Knife2") return &box.knife2Done;
+  if (trigger == "Knife3") return &box.knife3Done;
+  if (trigger == "Open1") return &box.open1Done;
+  if (trigger == "Open2") return &box.open2Done;
+  if (trigger == "Open3") return &box.open3Done;
+  if (trigger == "Open4") return &box.open4Done;
+  return nullptr;
+}
+
+// Plays the opening step of `trigger` on a box once the step before it has played: marks it
+// requested, waits for its turn, plays its animation state to the end and moves the box on.
+template <class Box>
+Engine::Routine PlayOpeningStep(Box* box, std::string trigger) {
+  const FurnitureBoxStep* step = nullptr;
+  for (const auto& s : kFurnitureBoxSteps)
+    if (trigger == s.trigger) step = &s;
+  if (!step) co_return;
+  *OpeningFlag(*box, trigger) = true;
+  if (!box->mAnimator) co_return;
+  if (step->waitFor == FurnitureBoxState::Knife1) box->boxState = FurnitureBoxState::Knife1;
+  else co_await Engine::Until{[box, step] { return box->boxState == step->waitFor; }};
+  std::string state = step->state;
+  box->mAnimator->Play(state);
+  co_await Engine::NextFrame{};
+  while (box->mAnimator) {
+    Engine::AnimatorStateInfo info = box->mAnimator->GetCurrentAnimatorStateInfo(0);
+    if (!info.IsName(state) || info.normalizedTime >= 1) break;
+    co_await Engine::NextFrame{};
+  }
+  box->boxState = step->after;
+  if (box->boxState == FurnitureBoxState::Opened) box->animationDone = true;
+}
+
 class FurnitureBox : public Engine::Component {
  public:
   struct PlankAnimation {
@@ -86,6 +123,7 @@ class FurnitureBox : public Engine::Component {
 
  private:
   Engine::Routine OpenBox(std::string trigger);
+  Engine::Routine SpawnWhenOpened();
   void HandleFastTap();
   void QuickSpawn();
   void SpawnContent();

@@ -26,16 +26,7 @@ void WoodenBox::Awake() {
   if (planksSteps.empty()) plackAnimationDone = true;
 }
 
-bool* WoodenBox::RequestFlag(const std::string& trigger) {
-  if (trigger == "Knife1") return &knife1Done;
-  if (trigger == "Knife2") return &knife2Done;
-  if (trigger == "Knife3") return &knife3Done;
-  if (trigger == "Open1") return &open1Done;
-  if (trigger == "Open2") return &open2Done;
-  if (trigger == "Open3") return &open3Done;
-  if (trigger == "Open4") return &open4Done;
-  return nullptr;
-}
+bool* WoodenBox::RequestFlag(const std::string& trigger) { return Scripts::Decor::OpeningFlag(*this, trigger); }
 
 void WoodenBox::Update() {
   if (spawned || !Input::GetMouseButtonDown(0) || GameUltils::IsPointerOverUIObject() || !mainCamera) return;
@@ -90,24 +81,7 @@ void WoodenBox::ShowPlanksAnimation(PlankStep& step) {
 }
 
 Routine WoodenBox::OpenBox(std::string trigger) {
-  const Scripts::Decor::FurnitureBoxStep* step = nullptr;
-  for (const auto& s : kFurnitureBoxSteps)
-    if (trigger == s.trigger) step = &s;
-  if (!step) co_return;
-  *RequestFlag(trigger) = true;
-  if (!mAnimator) co_return;
-  if (step->waitFor == FurnitureBoxState::Knife1) boxState = FurnitureBoxState::Knife1;
-  else co_await Until{[this, step] { return boxState == step->waitFor; }};
-  std::string state = step->state;
-  mAnimator->Play(state);
-  co_await NextFrame{};
-  while (mAnimator) {
-    AnimatorStateInfo info = mAnimator->GetCurrentAnimatorStateInfo(0);
-    if (!info.IsName(state) || info.normalizedTime >= 1) break;
-    co_await NextFrame{};
-  }
-  boxState = step->after;
-  if (boxState == FurnitureBoxState::Opened) animationDone = true;
+  return Scripts::Decor::PlayOpeningStep(this, std::move(trigger));
 }
 
 Vector3 WoodenBox::PlacedPos(Scripts::Decor::Furniture* obj) const {
