@@ -23,22 +23,22 @@
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/text.h"
 #include "services/bridge_controller.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/world_finger.h"
 
 namespace MinigameTesting {
 
 using namespace Engine;
 
-class MinigameTest : public TestSupport::EngineTest {
+class MinigameTest : public TestSupport::WorldFingerTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    WorldFingerTest::SetUp();
     previousContent_ = Application::contentPath();
     Application::SetContentPath(std::string(RR_SOURCE_DIR) + "/content");
     Screen::SetSize(540, 960);
   }
   void TearDown() override {
-    EngineTest::TearDown();
+    WorldFingerTest::TearDown();
     Application::SetContentPath(previousContent_);
     Screen::SetSize(1080, 1920);
   }
@@ -74,22 +74,6 @@ class MinigameTest : public TestSupport::EngineTest {
   std::string CounterText() const { return counter()->timeText->text(); }
 
   // ---- a finger at world points ---------------------------------------------------------------
-  static Vector2 ScreenOf(Vector3 world) {
-    Vector3 p = Camera::main()->WorldToScreenPoint(world);
-    return {p.x, p.y};
-  }
-  void Press(Vector3 world) {
-    InputSystem::Get().FeedPointerDown(0, ScreenOf(world));
-    Step();
-  }
-  void Move(Vector3 world) {
-    InputSystem::Get().FeedPointerMove(0, ScreenOf(world));
-    Step();
-  }
-  void Release(Vector3 world) {
-    InputSystem::Get().FeedPointerUp(0, ScreenOf(world));
-    Step();
-  }
   void DragAndDrop(Vector3 from, Vector3 to, int steps = 10) {
     Press(from);
     for (int i = 1; i <= steps; ++i) Move(from + (to - from) * (static_cast<float>(i) / steps));

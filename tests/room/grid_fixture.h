@@ -17,7 +17,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
-#include "tests/support/engine_fixture.h"
+#include "tests/support/world_finger.h"
 
 namespace GridTestSupport {
 
@@ -32,10 +32,10 @@ inline std::string Vec(Vector3 v) {
   return s.str();
 }
 
-class GridTest : public TestSupport::EngineTest {
+class GridTest : public TestSupport::WorldFingerTest {
  protected:
   void SetUp() override {
-    EngineTest::SetUp();
+    WorldFingerTest::SetUp();
     Screen::SetSize(540, 960);
     GameObject* cam = GameObject::Create("Main Camera");
     cam->SetTag("MainCamera");
@@ -52,7 +52,7 @@ class GridTest : public TestSupport::EngineTest {
     config->funitureTransparentMat->name = "see-through";
   }
   void TearDown() override {
-    EngineTest::TearDown();
+    WorldFingerTest::TearDown();
     Screen::SetSize(1080, 1920);
   }
 
@@ -103,22 +103,7 @@ class GridTest : public TestSupport::EngineTest {
   }
 
   // ---- a finger at world points -----------------------------------------------------------------
-  Vector2 ScreenOf(Vector3 world) const {
-    Vector3 p = camera->WorldToScreenPoint(world);
-    return {p.x, p.y};
-  }
-  void Press(Vector3 world) {
-    InputSystem::Get().FeedPointerDown(0, ScreenOf(world));
-    Step();
-  }
-  void Move(Vector3 world) {
-    InputSystem::Get().FeedPointerMove(0, ScreenOf(world));
-    Step();
-  }
-  void Release(Vector3 world) {
-    InputSystem::Get().FeedPointerUp(0, ScreenOf(world));
-    Step();
-  }
+  Camera* FingerCamera() const override { return camera; }
   // Press, move in small steps and hold still at `to` long enough for the snap move.
   void DragTo(Vector3 from, Vector3 to, int steps = 8) {
     Press(from);
