@@ -192,14 +192,15 @@ SnAdValue SecondNetwork::PaidValue(const std::string& format) const {
   return v;
 }
 
-void SecondNetwork::LoadAppOpenAd(const std::string& unit, const SnAdRequest& request, AppOpenLoaded onLoaded) {
-  calls_.push_back("LoadAppOpenAd " + unit);
-  size_t record = Record("app_open", unit, request);
+template <class Ad>
+void SecondNetwork::LoadFullScreen(const std::string& format, const std::string& unit, const SnAdRequest& request,
+                                   std::function<void(std::shared_ptr<Ad>, std::optional<SnLoadAdError>)> onLoaded) {
+  size_t record = Record(format, unit, request);
   bool notStarted = false;
-  LoadOutcome outcome = NextLoad("app_open", notStarted);
+  LoadOutcome outcome = NextLoad(format, notStarted);
   int serial = ++serial_;
-  Deliver(outcomes_.behaviour("app_open").latency, [this, unit, record, outcome, notStarted, serial,
-                                                   onLoaded = std::move(onLoaded)] {
+  Deliver(outcomes_.behaviour(format).latency, [this, unit, record, outcome, notStarted, serial,
+                                                onLoaded = std::move(onLoaded)] {
     Answer(record, notStarted ? "not_started" : LoadOutcomeName(outcome));
     if (!onLoaded) return;
     if (notStarted || outcome == LoadOutcome::NoFill || outcome == LoadOutcome::Error)
@@ -207,28 +208,19 @@ void SecondNetwork::LoadAppOpenAd(const std::string& unit, const SnAdRequest& re
     else if (outcome == LoadOutcome::Nothing)
       onLoaded(nullptr, std::nullopt);
     else
-      onLoaded(std::make_shared<SnAppOpenAd>(unit, serial), std::nullopt);
+      onLoaded(std::make_shared<Ad>(unit, serial), std::nullopt);
   });
+}
+
+void SecondNetwork::LoadAppOpenAd(const std::string& unit, const SnAdRequest& request, AppOpenLoaded onLoaded) {
+  calls_.push_back("LoadAppOpenAd " + unit);
+  LoadFullScreen<SnAppOpenAd>("app_open", unit, request, std::move(onLoaded));
 }
 
 void SecondNetwork::LoadInterstitialAd(const std::string& unit, const SnAdRequest& request,
                                        InterstitialLoaded onLoaded) {
   calls_.push_back("LoadInterstitialAd " + unit);
-  size_t record = Record("interstitial", unit, request);
-  bool notStarted = false;
-  LoadOutcome outcome = NextLoad("interstitial", notStarted);
-  int serial = ++serial_;
-  Deliver(outcomes_.behaviour("interstitial").latency, [this, unit, record, outcome, notStarted, serial,
-                                                       onLoaded = std::move(onLoaded)] {
-    Answer(record, notStarted ? "not_started" : LoadOutcomeName(outcome));
-    if (!onLoaded) return;
-    if (notStarted || outcome == LoadOutcome::NoFill || outcome == LoadOutcome::Error)
-      onLoaded(nullptr, LoadError(outcome, notStarted, serial));
-    else if (outcome == LoadOutcome::Nothing)
-      onLoaded(nullptr, std::nullopt);
-    else
-      onLoaded(std::make_shared<SnInterstitialAd>(unit, serial), std::nullopt);
-  });
+  LoadFullScreen<SnInterstitialAd>("interstitial", unit, request, std::move(onLoaded));
 }
 
 std::vector<SecondNetwork::LoadRecord> SecondNetwork::LoadsOf(const std::string& format) const {

@@ -278,6 +278,10 @@ class SecondNetwork : public Service {
   void Answer(size_t record, const std::string& outcome);
   // The outcome of a load asked for now (a failure before the start has finished).
   LoadOutcome NextLoad(const std::string& format, bool& notStarted);
+  // Records a full-screen load and answers it after the format's latency with its next outcome.
+  template <class Ad>
+  void LoadFullScreen(const std::string& format, const std::string& unit, const SnAdRequest& request,
+                      std::function<void(std::shared_ptr<Ad>, std::optional<SnLoadAdError>)> onLoaded);
   static SnLoadAdError LoadError(LoadOutcome outcome, bool notStarted, int serial);
   SnAdValue PaidValue(const std::string& format) const;
   void Tick();
