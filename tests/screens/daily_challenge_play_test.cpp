@@ -183,6 +183,27 @@ TEST_F(BoardPlay, ASiteWonFromTheBoardMarksTheDayAndPaysOnTheWayHome) {
   EXPECT_TRUE(stored->currentPlayRoomData->siteDatas[0]->completed);
 }
 
+// A quit while the won coins fly: the next start has them, once.
+TEST_F(BoardPlay, aQuitWhileTheCoinsFlyKeepsThemOnce) {
+  StartAt({3, 200, 0}, DateTime::At(2026, 6, 1, 10, 0));
+  EnterFirstSite();
+  FillTheShelf();
+  Engine::Ref<Nolu::LevelCompleteUI> ui(Nolu::Minigame::instance()->levelCompleteUI.get());
+  ASSERT_TRUE(ui->gameObject()->activeSelf()) << LogDump();
+  ASSERT_TRUE(TapObjectWhenReady([ui] { return ui ? ui->phase1->transform()->Find("Popup/BtnCollect")->gameObject() : nullptr; }));
+  ASSERT_TRUE(TapObjectWhenReady([ui] {
+    return ui && ui->phase2->gameObject()->activeInHierarchy() ? ui->phase2->transform()->Find("Popup/BtnContinue")->gameObject()
+                                                               : nullptr;
+  }));
+  const int bonus = ui->bonusReward;
+  ASSERT_GT(bonus, 0);
+  Run(0.5);
+  Relaunch();
+  EXPECT_EQ(m()->Gold(), 200 + bonus);
+  Run(3);
+  EXPECT_EQ(m()->Gold(), 200 + bonus) << "nothing comes a second time";
+}
+
 // The settings' restart while "Ads in 3..." counts: the replayed site waits for its own first
 // drop, with no step of the old play's loop left to resume its countdown.
 TEST_F(BoardPlay, aRestartDuringTheAdsInCountLeavesTheReplayWaitingForItsFirstDrop) {
