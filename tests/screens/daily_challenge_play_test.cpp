@@ -135,17 +135,7 @@ TEST_F(BoardPlay, ASiteWonFromTheBoardMarksTheDayAndPaysOnTheWayHome) {
   EXPECT_EQ(site->itemId, "shelf");
   Pictures::Shot(dir_, "minigame_site");
 
-  // Every item from the belt onto the shelf, left to right.
-  Engine::Transform* shelf = site->transform()->Find("Graphics/Shelf");
-  auto* area = shelf->gameObject()->GetComponent<Nolu::Area>();
-  int x = 0;
-  for (auto& item : site->availableItems) {
-    int w = item->stats.sizeId.x;
-    Engine::Vector3 local;
-    area->GetLocalPosById(Engine::Vector2(static_cast<float>(x + (w - 1) / 2), 0), local);
-    DragAndDrop(item->transform()->position(), shelf->TransformPoint(local));
-    x += w;
-  }
+  FillTheShelf();
   ASSERT_TRUE(game->levelCompleteUI->gameObject()->activeSelf()) << LogDump();
   EXPECT_TRUE(game->timeCounter->started);
   const int bonus = game->levelCompleteUI->bonusReward;
