@@ -87,10 +87,7 @@ UIDailyBonus::PlayerDataDailyBonus UIDailyBonus::LoadDailyBonusData() {
         damage = "day " + std::to_string(stored->currentId) + " is not one of the seven";
         stored->currentId = 0;
       }
-      if (auto at = DailyDate::Parse(stored->dateClaim); at && *at > DailyDate::Now().AddDays(1)) {
-        damage += (damage.empty() ? "" : ", ") + std::string("the claim is dated ") + stored->dateClaim;
-        stored->dateClaim = stored->isClaimed ? DailyDate::NowText() : std::string();
-      }
+      DailyDate::RepairAhead(stored->dateClaim, stored->isClaimed, "the claim", damage);
       if (!damage.empty()) {
         Debug::LogError("UIDailyBonus: the stored daily bonus is damaged (" + damage + "); repaired");
         SaveDailyBonusData(*stored);

@@ -99,10 +99,7 @@ UIDailyChallenge::PlayerDataDailyChallenge UIDailyChallenge::LoadDailyChallengeD
         stored->currentRoomId = std::max(stored->currentRoomId, 0);
         stored->currentSiteId = std::max(stored->currentSiteId, -1);
       }
-      if (auto at = DailyDate::Parse(stored->datePlay); at && *at > DailyDate::Now().AddDays(1)) {
-        damage += (damage.empty() ? "" : ", ") + std::string("the play is dated ") + stored->datePlay;
-        stored->datePlay = stored->isDone ? DailyDate::NowText() : std::string();
-      }
+      DailyDate::RepairAhead(stored->datePlay, stored->isDone, "the play", damage);
       if (!damage.empty()) {
         Debug::LogError("UIDailyChallenge: the stored daily challenge is damaged (" + damage + "); repaired");
         SaveDailyChallengeData(*stored);

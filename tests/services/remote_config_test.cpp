@@ -101,6 +101,14 @@ class RemoteConfigTest : public TestSupport::ServicesTest {
     // Activation and GetData come a little later.
     RunFor(1.0);
   }
+  // A fresh world whose remote configuration is the full one with `key` set to `value`.
+  void FreshRunWithOneValue(const char* key, const char* value) {
+    TearDown();
+    SetUp();
+    nlohmann::json config = FullConfig();
+    config[key] = value;
+    WriteRemoteConfig(config);
+  }
   BridgeController* facade = nullptr;
   RemoteConfig* remote = nullptr;
 };
@@ -187,11 +195,7 @@ TEST_F(RemoteConfigTest, aValueThatDoesNotReadStopsTheReadingThere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = \"" + c.value + "\"");
-    TearDown();
-    SetUp();
-    nlohmann::json config = FullConfig();
-    config[c.key] = c.value;
-    WriteRemoteConfig(config);
+    FreshRunWithOneValue(c.key, c.value);
     bool setUp = false;
     RemoteConfig::crossPromotionSetUp = [&](const std::string&) { setUp = true; };
     StartAndFetch();
@@ -385,11 +389,7 @@ TEST_F(RemoteConfigTest, remoteNumbersOutsideTheirRangeKeepTheLastGoodValue) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = \"" + c.value + "\"");
-    TearDown();
-    SetUp();
-    nlohmann::json config = FullConfig();
-    config[c.key] = c.value;
-    WriteRemoteConfig(config);
+    FreshRunWithOneValue(c.key, c.value);
     StartAndFetch();
     c.check(*facade);
     EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, std::string("Remote value ") + c.key + " \"" + c.value +
