@@ -218,7 +218,10 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   AudioManager::instance()->StopInGameMusic();
   MainBackground::instance()->RandomColor();
   if (currentLevelObject) Engine::Destroy(currentLevelObject.get());
+  UnloadRoomsBut(level);
   co_await Engine::NextFrame{};
+  // The room left and the templates let go are gone now: so are the pictures only they used.
+  Engine::Resources::UnloadUnusedAssets();
 
   Room* room = level->room.get();
   if (!room) {
@@ -238,6 +241,14 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   Engine::Tween::DelayedCall(0.5f, [target] {
     if (auto* hud = UI::UIController::instance()->UIInGame()) hud->ShowSample(target.get());
   });
+}
+
+void Manager::UnloadRoomsBut(const Level* keep) {
+  auto unload = [keep](const Level& l) {
+    if (&l != keep) l.room.Unload();
+  };
+  unload(firstLevel);
+  for (const Level& l : levels) unload(l);
 }
 
 void Manager::DestroyCurrentLevel(std::function<void()> callback) {
