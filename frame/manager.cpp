@@ -220,8 +220,6 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   if (currentLevelObject) Engine::Destroy(currentLevelObject.get());
   UnloadRoomsBut(level);
   co_await Engine::NextFrame{};
-  // The room left and the templates let go are gone now: so are the pictures only they used.
-  Engine::Resources::UnloadUnusedAssets();
 
   Room* room = level->room.get();
   if (!room) {
@@ -232,6 +230,8 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   currentLevelObject = Engine::Instantiate(room->gameObject(), t->position(), t->rotation());
   if (Zelvane::Bridge::BridgeController* bridge = Zelvane::Bridge::BridgeController::instance.get()) bridge->LogLevelStartWithParameter(CurrentLevel());
   co_await Engine::Seconds{1};
+  // The room left and the templates let go are long destroyed: the pictures only they used go too.
+  Engine::Resources::UnloadUnusedAssets();
 
   CameraController::instance()->Init();
   if (loadingScreen) loadingScreen->Hide();
