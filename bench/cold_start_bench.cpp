@@ -28,6 +28,7 @@
 #include "platform/engine/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/runner/game_app.h"
+#include "platform/sdl/desktop_window.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/ui_script.h"
@@ -40,6 +41,8 @@ namespace {
 
 constexpr double kStartTargetMs = 100;
 constexpr double kHeadlessPeakTargetMiB = 32;
+constexpr double kWindowedPeakTargetMiB = 100;
+constexpr double kLoadingFrameTargetMs = 50;
 constexpr const char* kPlay = "Canvas/Home/Pnl/BtnPlay";
 
 std::string g_self;
@@ -113,6 +116,34 @@ int StartChild(const std::string& dataDir) {
     longest = std::max(longest, ms);
   }
   std::_Exit(4);
+}
+
+// In a window: frames until Play takes a tap (each of them shows the loading screen until it is
+// presented), then `after` more seconds of frames; prints the frames to Play and the longest
+// of those frames (ms).
+int WindowedChild(const std::string& dataDir, double after) {
+  Engine::AppOptions o = ChildOptions(dataDir);
+  o.headless = false;
+  Engine::GameApp app(o);
+  if (!app.Start()) return 2;
+  Engine::DesktopWindow window(app);
+  if (!window.Open()) return 5;
+  Engine::Context& ctx = app.context();
+  double longest = 0;
+  int interactiveAt = 0;
+  for (int frame = 1; frame <= 60 * 40; ++frame) {
+    auto t0 = std::chrono::steady_clock::now();
+    ctx.Step(1.0 / 60.0);
+    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    // The frame that brings the home screen in is the last the loading screen stands still for.
+    if (!interactiveAt) longest = std::max(longest, ms);
+    if (!interactiveAt && PlayTakesATap()) interactiveAt = frame;
+    if (interactiveAt && frame - interactiveAt >= after * 60) break;
+  }
+  if (!interactiveAt) std::_Exit(4);
+  std::printf("%d %.3f\n", interactiveAt, longest);
+  std::fflush(stdout);
+  std::_Exit(0);
 }
 
 // ---- the parent: runs the children and reads their accounts ---------------------------------
@@ -239,6 +270,37 @@ void PeakOfGame(benchmark::State& state, const std::vector<std::string>& extra, 
   Report(state, peaks, "peak_MiB", kHeadlessPeakTargetMiB);
 }
 
+// A repeat start in a window (a display is needed: Xvfb will do): the longest frame before the
+// home screen takes a tap (target 50 ms, so the loading bar never stalls), and the peak memory
+// with the home screen shown for three seconds more (target 100 MiB).
+void BM_WindowedStart(benchmark::State& state) {
+  if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+    state.SkipWithError("no display (run under xvfb-run)");
+    return;
+  }
+  const std::string& data = PreparedData();
+  if (data.empty()) {
+    state.SkipWithError("the first start that prepares the data folder failed");
+    return;
+  }
+  std::vector<double> longest, peaks;
+  for (auto _ : state) {
+    Run r = Spawn({g_self, "--windowed-child", data});
+    int frame = 0;
+    double slow = 0;
+    if (!r.ok || std::sscanf(r.out.c_str(), "%d %lf", &frame, &slow) != 2) {
+      state.SkipWithError("the windowed start did not reach an interactive home screen");
+      return;
+    }
+    state.SetIterationTime(r.wallMs / 1000.0);
+    longest.push_back(slow);
+    peaks.push_back(r.peakMiB);
+  }
+  Report(state, peaks, "peak_MiB", 0);
+  state.counters["peak_vs_target"] = state.counters["peak_MiB_median"] / kWindowedPeakTargetMiB;
+  Report(state, longest, "longest_loading_frame_ms", kLoadingFrameTargetMs);
+}
+
 // `--headless --seconds 1` on a returning player's data: the home screen.
 void BM_HeadlessPeakMemoryOneSecond(benchmark::State& state) { PeakOfGame(state, {"--seconds", "1"}, false); }
 
@@ -250,11 +312,13 @@ void BM_HeadlessPeakMemoryFirstRoom(benchmark::State& state) { PeakOfGame(state,
 BENCHMARK(BM_ColdStartToFirstInteractiveFrame)->UseManualTime()->Iterations(9)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessPeakMemoryOneSecond)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_HeadlessPeakMemoryFirstRoom)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowedStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   g_self = std::filesystem::canonical("/proc/self/exe").string();
   if (argc == 3 && std::strcmp(argv[1], "--cold-start-child") == 0) return StartChild(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--prepare-child") == 0) return PrepareChild(argv[2]);
+  if (argc == 3 && std::strcmp(argv[1], "--windowed-child") == 0) return WindowedChild(argv[2], 3);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
