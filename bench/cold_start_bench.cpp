@@ -219,22 +219,30 @@ void Report(benchmark::State& state, const std::vector<double>& values, const ch
   if (target > 0) state.counters["vs_target"] = median / target;
 }
 
-// A repeat start to the first frame where Play takes a tap (target: 100 ms of own work).
-void BM_ColdStartToFirstInteractiveFrame(benchmark::State& state) {
+// One repeat start by a child in `mode` on the prepared data, with the frame at which Play took a
+// tap and the longest frame before; not ok (and the benchmark stopped with the reason) otherwise.
+Run StartToPlay(benchmark::State& state, const char* mode, int& frame, double& slow) {
   const std::string& data = PreparedData();
   if (data.empty()) {
     state.SkipWithError("the first start that prepares the data folder failed");
-    return;
+    return {};
   }
+  Run r = Spawn({g_self, mode, data});
+  if (!r.ok || std::sscanf(r.out.c_str(), "%d %lf", &frame, &slow) != 2) {
+    state.SkipWithError("the start did not reach a home screen that takes a tap");
+    r.ok = false;
+  }
+  return r;
+}
+
+// A repeat start to the first frame where Play takes a tap (target: 100 ms of own work).
+void BM_ColdStartToFirstInteractiveFrame(benchmark::State& state) {
   std::vector<double> cpu, wall, frames, longest;
   for (auto _ : state) {
-    Run r = Spawn({g_self, "--cold-start-child", data});
     int frame = 0;
     double slow = 0;
-    if (!r.ok || std::sscanf(r.out.c_str(), "%d %lf", &frame, &slow) != 2) {
-      state.SkipWithError("the start did not reach an interactive home screen");
-      return;
-    }
+    Run r = StartToPlay(state, "--cold-start-child", frame, slow);
+    if (!r.ok) return;
     state.SetIterationTime(r.cpuMs / 1000.0);
     cpu.push_back(r.cpuMs);
     wall.push_back(r.wallMs);
@@ -278,20 +286,12 @@ void BM_WindowedStart(benchmark::State& state) {
     state.SkipWithError("no display (run under xvfb-run)");
     return;
   }
-  const std::string& data = PreparedData();
-  if (data.empty()) {
-    state.SkipWithError("the first start that prepares the data folder failed");
-    return;
-  }
   std::vector<double> longest, peaks;
   for (auto _ : state) {
-    Run r = Spawn({g_self, "--windowed-child", data});
     int frame = 0;
     double slow = 0;
-    if (!r.ok || std::sscanf(r.out.c_str(), "%d %lf", &frame, &slow) != 2) {
-      state.SkipWithError("the windowed start did not reach an interactive home screen");
-      return;
-    }
+    Run r = StartToPlay(state, "--windowed-child", frame, slow);
+    if (!r.ok) return;
     state.SetIterationTime(r.wallMs / 1000.0);
     longest.push_back(slow);
     peaks.push_back(r.peakMiB);
