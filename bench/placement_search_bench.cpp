@@ -61,14 +61,14 @@ void BM_DragToNewCell(benchmark::State& state) {
       GameObject* b = GameObject::Create("Blocker");
       b->SetLayer(kObstacleLayer);
       b->transform()->SetPosition({low + u * static_cast<float>(i), 0.05f, low + u * static_cast<float>(j)});
-      b->AddComponent<BoxCollider>()->size = {u * 0.9f, 0.1f, u * 0.9f};
+      b->AddComponent<BoxCollider>()->SetSize({u * 0.9f, 0.1f, u * 0.9f});
     }
 
   GameObject* item = GameObject::Create("Bench");
   item->SetActive(false);
   item->SetLayer(kObstacleLayer);
   item->transform()->SetPosition({0, 0.05f, -side});
-  item->AddComponent<BoxCollider>()->size = {u, 0.1f, u};
+  item->AddComponent<BoxCollider>()->SetSize({u, 0.1f, u});
   GameObject* graphics = GameObject::Create("Graphics");
   graphics->transform()->SetParent(item->transform(), false);
   graphics->AddComponent<MeshFilter>();

@@ -72,9 +72,9 @@ TEST_F(FreeRoomTest, areaGeometryFollowsTheHostsCellSides) {
   EXPECT_FLOAT_EQ(site->offset.x, -0.15f);
   EXPECT_FLOAT_EQ(site->offset.y, -0.1f);
   EXPECT_EQ(site->center, Vector2(1.5f, 1.0f));
-  EXPECT_NEAR(site->boxCollider->size.x, 0.49f, 1e-6f) << "one cell longer than the area, less 0.01";
-  EXPECT_NEAR(site->boxCollider->size.z, 0.39f, 1e-6f);
-  EXPECT_FLOAT_EQ(site->boxCollider->size.y, 0.001f);
+  EXPECT_NEAR(site->boxCollider->size().x, 0.49f, 1e-6f) << "one cell longer than the area, less 0.01";
+  EXPECT_NEAR(site->boxCollider->size().z, 0.39f, 1e-6f);
+  EXPECT_FLOAT_EQ(site->boxCollider->size().y, 0.001f);
   EXPECT_FLOAT_EQ(room->unitLength, 0.3f);
   EXPECT_EQ(room->offset, Vector2(0.0f));
   EXPECT_EQ(room->center, Vector2(0.0f));
@@ -144,7 +144,7 @@ TEST_F(FreeRoomTest, aDropSnapsToTheCellUnderTheFingerAndFillsTheRecord) {
   EXPECT_EQ(vase->transform()->parent(), floor->transform()) << "a Lie item hangs under its area";
   EXPECT_TRUE(NearlyEqual(vase->transform()->position(), Vector3(0.1f, 0.055f, -0.1f)))
       << "half its height and 0.005 above the area";
-  EXPECT_NEAR(vase->boxCollider()->size.x, 0.09f, 1e-6f);
+  EXPECT_NEAR(vase->boxCollider()->size().x, 0.09f, 1e-6f);
   EXPECT_TRUE(vase->boxCollider()->enabled());
   ASSERT_NE(vase->itemData(), nullptr);
   EXPECT_EQ(vase->itemData()->itemId, "Vase");
@@ -194,7 +194,7 @@ TEST_F(FreeRoomTest, aSurfaceWithoutAnAreaHidesTheAreaBelowIt) {
   GameObject* glass = GameObject::Create("Glass");
   glass->SetLayer(kAreaLayer);
   glass->transform()->SetPosition({0, 0.5f, 0});
-  glass->AddComponent<BoxCollider>()->size = {1, 0.001f, 1};
+  glass->AddComponent<BoxCollider>()->SetSize({1, 0.001f, 1});
   Draggable* vase = PopItem("Vase", {0, 0.05f, -0.8f}, {1, 1});
   Hover(vase, {0, 0, 0});
   EXPECT_TRUE(vase->cant);
