@@ -95,6 +95,9 @@ class Component : public Object {
 
   // Plain data components (transforms, colliders) take no part in the frame.
   virtual bool HasLifecycle() const { return true; }
+  // Components with lifecycle hooks but no Update or LateUpdate of their own (colliders, canvases,
+  // masks) stay out of the per-frame update calls, so a thousand of them cost nothing a frame.
+  virtual bool HasFrameUpdate() const { return true; }
 
  private:
   friend class GameObject;
@@ -127,6 +130,7 @@ struct ComponentAccess {
   static void OnApplicationQuit(Component* c) { c->OnApplicationQuit(); }
   static void OnAfterDeserialize(Component* c) { c->OnAfterDeserialize(); }
   static bool HasLifecycle(const Component* c) { return c->HasLifecycle(); }
+  static bool HasFrameUpdate(const Component* c) { return c->HasFrameUpdate(); }
   static void SetTypeInfo(Component* c, const TypeInfo* t) { c->typeInfo_ = t; }
 };
 

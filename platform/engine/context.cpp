@@ -273,7 +273,7 @@ void Context::AttachComponent(GameObject* g, std::unique_ptr<Component> c) {
   if (!ComponentAccess::HasLifecycle(raw) || g->isAsset_) return;
   if (g->activeInHierarchy()) {
     raw->awoken_ = true;
-    if (!raw->inUpdateList_) {
+    if (!raw->inUpdateList_ && ComponentAccess::HasFrameUpdate(raw)) {
       raw->inUpdateList_ = true;
       updateList_.emplace_back(raw);
     }
@@ -312,7 +312,7 @@ void Context::ActivateTree(GameObject* root) {
       if (!ComponentAccess::HasLifecycle(c)) continue;
       if (!c->awoken_) {
         c->awoken_ = true;
-        if (!c->inUpdateList_) {
+        if (!c->inUpdateList_ && ComponentAccess::HasFrameUpdate(c)) {
           c->inUpdateList_ = true;
           updateList_.emplace_back(c);
         }

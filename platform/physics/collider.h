@@ -51,6 +51,7 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  bool HasFrameUpdate() const override { return false; }
   // The shape changed: the physics world re-files a registered collider.
   void ShapeChanged();
 

@@ -339,6 +339,12 @@ void UISystem::MarkLayout(Transform* t) {
   pending_.emplace_back(t);
 }
 
+void UISystem::ClearPendingSeen() {
+  // Clearing walks every bucket: after a big burst (a scene load) start small again.
+  if (pendingSeen_.bucket_count() > 64) std::unordered_set<const void*>().swap(pendingSeen_);
+  else pendingSeen_.clear();
+}
+
 void UISystem::HierarchyChanged(Transform* t) {
   SceneChanged();
   MarkLayout(t);
@@ -373,7 +379,7 @@ void UISystem::RunLayoutPass() {
   if (pending_.empty()) return;
   std::vector<Ref<Transform>> marks;
   marks.swap(pending_);
-  pendingSeen_.clear();
+  ClearPendingSeen();
   std::vector<Transform*> roots;
   std::unordered_set<const Transform*> rootSet;
   for (auto& m : marks) {
@@ -390,6 +396,7 @@ void UISystem::RunLayoutPass() {
     Canvas* canvas = CoveringRootCanvas(r);
     if (!canvas || !canvas->rectTransform()) continue;
     LayoutRebuilder::RebuildSubtree(r, RectsAllTheWay(r, canvas));
+    ++layoutPasses_;
   }
 }
 
@@ -446,7 +453,7 @@ void UISystem::VerifyLayout() {
   }
   // The check's own pass found nothing to do: nothing is left waiting.
   pending_.clear();
-  pendingSeen_.clear();
+  ClearPendingSeen();
 }
 
 // ---- draw order -------------------------------------------------------------------------------

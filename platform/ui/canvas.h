@@ -54,6 +54,7 @@ class Canvas : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  bool HasFrameUpdate() const override { return false; }
 
  private:
   float scaleFactor_ = 1;
@@ -166,8 +167,10 @@ class UISystem : public Service, public SceneObserver {
   void UpdateLayout();
   // Has the next layout pass redo the layout around `t` (see LayoutRebuilder::MarkLayoutForRebuild).
   void MarkLayout(Transform* t);
-  // Layout roots waiting for the next pass.
+  // Changes waiting for the next pass.
   size_t pendingLayoutCount() const { return pending_.size(); }
+  // Subtrees laid out since the start (an idle frame adds none).
+  uint64_t layoutPasses() const { return layoutPasses_; }
   // The draw list of this frame, back to front (also what ray casts walk, front to back).
   std::vector<DrawItem> BuildDrawList();
   // Draws every canvas into the painter (the overlay registry calls this).
@@ -215,6 +218,7 @@ class UISystem : public Service, public SceneObserver {
 
   // Lays out the pending roots (and, when verifying, checks the result against a full pass).
   void RunLayoutPass();
+  void ClearPendingSeen();
   void VerifyLayout();
   bool DrawOrderCurrent() const;
   void RebuildDrawOrder();
@@ -232,6 +236,7 @@ class UISystem : public Service, public SceneObserver {
   std::unique_ptr<BaseRaycaster> raycaster_;
 
   std::vector<Ref<Transform>> pending_;
+  uint64_t layoutPasses_ = 0;
   std::unordered_set<const void*> pendingSeen_;
 
   bool drawOrderStale_ = true;
