@@ -87,7 +87,11 @@ struct RoomGame {
     ctx.Step(kStep);
     for (int i = 0; i < manager->maxLevel; ++i) {
       Scripts::Level* level = manager->GetLevel(i);
-      size_t n = level && level->room ? CountObjects(level->room->gameObject()) : 0;
+      if (!level || !level->room) continue;
+      bool wasBuilt = level->room.loaded();
+      Scripts::Room* built = level->room.get();
+      size_t n = built ? CountObjects(built->gameObject()) : 0;
+      if (!wasBuilt) level->room.Unload();
       if (n > objects) {
         objects = n;
         room = i;
@@ -132,6 +136,15 @@ RoomGame& Game() {
 // Kept out of line so callgrind can count these frames alone.
 __attribute__((noinline)) void MeasuredFrame(Context& ctx) { ctx.Step(kStep); }
 
+// One frame, timed into the benchmark and into `us` (microseconds).
+void TimedFrame(benchmark::State& state, Context& ctx, std::vector<double>& us) {
+  auto t0 = std::chrono::steady_clock::now();
+  MeasuredFrame(ctx);
+  double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+  state.SetIterationTime(s);
+  us.push_back(s * 1e6);
+}
+
 double Percentile(std::vector<double> v, double p) {
   if (v.empty()) return 0;
   std::sort(v.begin(), v.end());
@@ -160,13 +173,7 @@ void BM_RoomFrameIdle(benchmark::State& state) {
   }
   Context& ctx = g.app->context();
   std::vector<double> us;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    MeasuredFrame(ctx);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(s);
-    us.push_back(s * 1e6);
-  }
+  for (auto _ : state) TimedFrame(state, ctx, us);
   Report(state, us, kIdleTargetUs, false);
 }
 BENCHMARK(BM_RoomFrameIdle)->UseManualTime()->Iterations(3000)->Unit(benchmark::kMicrosecond);
@@ -193,11 +200,7 @@ void BM_RoomFrameTapping(benchmark::State& state) {
       input.FeedPointerUp(0, p);
       ++tap;
     }
-    auto t0 = std::chrono::steady_clock::now();
-    MeasuredFrame(ctx);
-    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    state.SetIterationTime(s);
-    us.push_back(s * 1e6);
+    TimedFrame(state, ctx, us);
     ++frame;
   }
   Report(state, us, kTapP99TargetUs, true);

@@ -272,6 +272,32 @@ struct WalkState {
   Rect clip;
 };
 
+void ApplyGroup(WalkState& st, const CanvasGroup* cg) {
+  if (cg->ignoreParentGroups) {
+    st.alpha = cg->alpha;
+    st.blocks = cg->blocksRaycasts;
+  } else {
+    st.alpha *= cg->alpha;
+    st.blocks = st.blocks && cg->blocksRaycasts;
+  }
+}
+
+// What a drawing canvas starts from: the groups above it (its own included) and the masks above
+// it, which still clip an overriding nested canvas.
+WalkState StartState(const GameObject* g) {
+  WalkState start;
+  start.alpha = CanvasGroup::GroupAlpha(g);
+  start.blocks = CanvasGroup::GroupsBlockRaycasts(g);
+  for (Transform* t = g->transform()->parent(); t; t = t->parent()) {
+    Rect r;
+    if (MaskRect(t->gameObject(), r)) {
+      start.clip = start.clipped ? Intersect(start.clip, r) : r;
+      start.clipped = true;
+    }
+  }
+  return start;
+}
+
 }  // namespace
 
 UISystem::UISystem(Context& ctx) : ctx_(ctx) {
@@ -527,31 +553,11 @@ void UISystem::EvaluateDrawList(std::vector<DrawItem>& out) {
   int depth = 0;
   std::vector<WalkState> states;
   for (const WalkRoot& wr : walkRoots_) {
-    WalkState start;
-    const GameObject* g = wr.canvas->gameObject();
-    start.alpha = CanvasGroup::GroupAlpha(g);
-    start.blocks = CanvasGroup::GroupsBlockRaycasts(g);
-    // Masks above an overriding nested canvas still clip it.
-    for (Transform* t = g->transform()->parent(); t; t = t->parent()) {
-      Rect r;
-      if (MaskRect(t->gameObject(), r)) {
-        start.clip = start.clipped ? Intersect(start.clip, r) : r;
-        start.clipped = true;
-      }
-    }
+    WalkState start = StartState(wr.canvas->gameObject());
     for (uint32_t n = wr.firstNode; n < wr.firstNode + wr.nodeCount; ++n) {
       const WalkNode& node = walkNodes_[n];
       WalkState st = node.level == 0 ? start : states[static_cast<size_t>(node.level - 1)];
-      for (uint32_t i = node.firstGroup; i < node.firstGroup + node.groupCount; ++i) {
-        const CanvasGroup* cg = walkGroups_[i];
-        if (cg->ignoreParentGroups) {
-          st.alpha = cg->alpha;
-          st.blocks = cg->blocksRaycasts;
-        } else {
-          st.alpha *= cg->alpha;
-          st.blocks = st.blocks && cg->blocksRaycasts;
-        }
-      }
+      for (uint32_t i = node.firstGroup; i < node.firstGroup + node.groupCount; ++i) ApplyGroup(st, walkGroups_[i]);
       bool hideOwn = false;
       for (uint32_t i = node.firstMask; i < node.firstMask + node.maskCount; ++i)
         if (!walkMasks_[i]->showMaskGraphic) hideOwn = true;
@@ -583,17 +589,7 @@ std::vector<DrawItem> UISystem::WalkDrawListFresh() {
   std::vector<DrawItem> out;
   int depth = 0;
   for (Canvas* root : SortedDrawRoots()) {
-    WalkState start;
-    const GameObject* g = root->gameObject();
-    start.alpha = CanvasGroup::GroupAlpha(g);
-    start.blocks = CanvasGroup::GroupsBlockRaycasts(g);
-    for (Transform* t = g->transform()->parent(); t; t = t->parent()) {
-      Rect r;
-      if (MaskRect(t->gameObject(), r)) {
-        start.clip = start.clipped ? Intersect(start.clip, r) : r;
-        start.clipped = true;
-      }
-    }
+    WalkState start = StartState(root->gameObject());
     int order = root->EffectiveSortingOrder();
     auto walk = [&](auto&& self, GameObject* obj, WalkState st, bool isRoot) -> void {
       if (!obj->activeSelf()) return;
@@ -609,14 +605,7 @@ std::vector<DrawItem> UISystem::WalkDrawListFresh() {
           item.sortingOrder = order;
           out.push_back(item);
         } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
-          if (isRoot) continue;
-          if (cg->ignoreParentGroups) {
-            st.alpha = cg->alpha;
-            st.blocks = cg->blocksRaycasts;
-          } else {
-            st.alpha *= cg->alpha;
-            st.blocks = st.blocks && cg->blocksRaycasts;
-          }
+          if (!isRoot) ApplyGroup(st, cg);
         } else if (auto* m = dynamic_cast<Mask*>(c)) {
           masks = true;
           if (!m->showMaskGraphic) hideOwn = true;
