@@ -89,6 +89,10 @@ class RemoteConfigSdk : public Service {
   ConfigValue GetValue(const std::string& key) const;
   const ConfigInfo& Info() const { return info_; }
 
+  // The values of a body of remote configuration, each as its text; nullopt (with the reason)
+  // unless it is a JSON object within the bounds of outside JSON.
+  static std::optional<std::map<std::string, std::string>> ParseValues(const std::string& text, std::string& error);
+
   // Records for tests.
   const std::vector<std::string>& calls() const { return calls_; }
   const std::map<std::string, std::string>& active() const { return active_; }
@@ -102,7 +106,6 @@ class RemoteConfigSdk : public Service {
     std::optional<std::map<std::string, std::string>> values;
   };
   void Deliver(Outcome o, std::function<void(const FetchTask&)> onDone);
-  static std::optional<std::map<std::string, std::string>> ParseValues(const std::string& text, std::string& error);
   Outcome FromFile();
 
   Context& ctx_;
