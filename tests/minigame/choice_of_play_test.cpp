@@ -112,7 +112,7 @@ TEST_F(MinigameTest, ADamagedProgressIsKeptAsideWarnedOnceAndPlayStartsAfresh) {
   const Case cases[] = {
       {"not a stream", nullptr, "not a serialisation stream"},
       {"a room past the rooms", [](Nolu::MinigameData& d) { d.currentPlayRoomId = 7; },
-       "the current room 7 is not one of the 2"},
+       "the current room 7 is not one of the 5"},
       {"more sites than the room",
        [](Nolu::MinigameData& d) {
          for (int i = 0; i < 9; ++i) d.currentPlayRoomData->PlayNewSite(SiteRecord("site" + std::to_string(i), true));
