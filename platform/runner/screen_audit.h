@@ -7,7 +7,7 @@
 // registered ad sources report: the stand-ins' banners, medium rectangle and full-screen ads, and
 // the native views of the screens.
 //
-// A control is under an ad when an ad's rectangle overlaps it; a large control (a backdrop, a
+// A control is under an ad when an ad drawn over it overlaps its rectangle; a large control (a backdrop, a
 // tap-anywhere panel, half the screen or more) only when ads hide at least half of it. Controls
 // that a tap cannot reach anyway (behind a popup, with input off, under a full-screen ad) are
 // listed but never count as a fault.
@@ -34,11 +34,16 @@ struct Ad {
   Rect rect;            // screen pixels, origin bottom left
   Ref<GameObject> object;  // taps on it and on its children belong to the ad (may be empty)
   bool fullScreen = false;  // an interstitial, rewarded or app-open ad over everything
+  // Filled by the audit: where the ad draws among the interface (an ad drawn under a control
+  // does not hide it). Ads outside every canvas draw over everything.
+  bool drawnInCanvas = false;
+  int sortingOrder = 0, depth = 0;
 };
 
 struct Control {
   std::string path;     // the object's path in its scene ("Canvas/Home/Play")
   bool world = false;   // a world object rather than an interface element
+  int sortingOrder = 0, depth = 0;  // where an element draws (ads drawn after it hide it)
   Rect rect;            // on-screen part, screen pixels, origin bottom left
   Vector2 point{0};     // where a tap aims
   bool reachable = false;  // a tap at `point` reaches it, ads left out

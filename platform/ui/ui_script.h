@@ -9,6 +9,7 @@
 //   press PATH SECONDS       a long press
 //   zoom IN|OUT              a two-finger pinch about the middle of the screen
 //   until PATH SECONDS       run until the object at PATH is active; fail after the bound
+//   visible PATH             fail unless the object at PATH is active and takes up room on the screen
 //   untilgone PATH SECONDS   run until the object at PATH is gone or inactive; fail after the bound
 //   tree [PATH]              log the active objects under PATH (every scene without one) with their
 //                            screen rectangles and what a tap at their middle reaches
