@@ -251,22 +251,24 @@ std::optional<Rect> ScreenRectOf(GameObject* g) {
   return r;
 }
 
-GameObject* TopAt(Vector2 point) {
+GameObject* TopAt(Vector2 point, GameObject* seenBy) {
   std::vector<RaycastResult> hits;
   UISystem::Get().RaycastGraphics(point, hits, nullptr);
   if (!hits.empty()) return hits.front().gameObject.get();
-  Camera* best = nullptr;
-  for (Camera* c : Camera::allCameras())
-    if (!c->targetTexture && c->gameObject()->activeInHierarchy() && c->pixelRect().Contains(point) &&
-        (!best || c->depth > best->depth))
-      best = c;
+  // The world as the camera that draws `seenBy` sees it, else as the top-most camera there.
+  Camera* best = seenBy && !seenBy->rectTransform() ? CameraFor(seenBy) : nullptr;
+  if (!best)
+    for (Camera* c : Camera::allCameras())
+      if (!c->targetTexture && c->gameObject()->activeInHierarchy() && c->pixelRect().Contains(point) &&
+          (!best || c->depth > best->depth))
+        best = c;
   RaycastHit hit;
   if (best && Physics::RaycastFromScreen(*best, point, hit)) return hit.gameObject();
   return nullptr;
 }
 
 GameObject* CoveringAt(GameObject* target, Vector2 point) {
-  GameObject* top = TopAt(point);
+  GameObject* top = TopAt(point, target);
   return top && !Related(top, target) ? top : nullptr;
 }
 

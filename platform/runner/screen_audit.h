@@ -73,8 +73,9 @@ Report Run();
 // Nothing when it is not on screen.
 std::optional<Rect> ScreenRectOf(GameObject* g);
 // What a tap at `point` lands on: the top-most interface element (ads included), else the first
-// world collider under it; null when nothing takes taps there.
-GameObject* TopAt(Vector2 point);
+// world collider under it, as the camera that draws `seenBy` sees the world (the top-most camera
+// there without one); null when nothing takes taps there.
+GameObject* TopAt(Vector2 point, GameObject* seenBy = nullptr);
 // The object a tap at `point` meant for `target` lands on instead: null when the tap reaches
 // `target` (itself, a child or a parent of it) or when nothing takes taps there.
 GameObject* CoveringAt(GameObject* target, Vector2 point);

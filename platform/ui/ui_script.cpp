@@ -13,7 +13,9 @@
 #include "platform/render/camera.h"
 #include "platform/runner/screen_audit.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 
 namespace Engine::UIScript {
 
@@ -222,6 +224,16 @@ std::string RectText(const Rect& r) {
   return buf;
 }
 
+// Input reaches `top`: the event system is on, and no interactable flag holds its button back.
+bool TakesTapsOn(GameObject* top) {
+  EventSystem* es = EventSystem::current();
+  if (top->rectTransform() && (!es || !es->isActiveAndEnabled())) return false;
+  for (Transform* t = top->transform(); t; t = t->parent())
+    if (auto* sel = t->gameObject()->GetComponent<Selectable>(); sel && sel->isActiveAndEnabled())
+      return sel->IsInteractable();
+  return true;
+}
+
 // An element with a ray-cast target of its own, or a world object with a live collider.
 bool TakesTapsItself(GameObject* g) {
   for (auto* graphic : g->GetComponents<Graphic>())
@@ -238,7 +250,7 @@ void TreeLines(GameObject* root, int depth, std::string& out) {
   out += std::string(static_cast<size_t>(depth) * 2, ' ') + root->name();
   if (auto rect = ScreenAudit::ScreenRectOf(root)) {
     out += " " + RectText(*rect);
-    GameObject* top = ScreenAudit::TopAt(rect->center());
+    GameObject* top = ScreenAudit::TopAt(rect->center(), root);
     GameObject* cover = ScreenAudit::CoveringAt(root, rect->center());
     if (!TakesTapsItself(root))
       out += top ? " takes no taps; a tap there lands on " + Quoted(top->transform()->GetPath()) : " takes no taps";
@@ -328,6 +340,34 @@ void RegisterCommands() {
     std::string path = words[0];
     bool ok = r.RunUntil([&] { return GameObject::Find(path) != nullptr; }, seconds);
     if (!ok) return Quoted(path) + " did not become active within " + words[1] + " s";
+    return {};
+  });
+  ScriptRunner::Register("ready", [](ScriptRunner& r, const std::string& args) -> std::string {
+    auto words = SplitWords(args);
+    float seconds = 0;
+    if (words.size() != 2 || !ParseFloat(words[1], seconds) || seconds < 0) return "expected: ready PATH SECONDS";
+    std::string path = words[0];
+    auto takesTaps = [&] {
+      GameObject* g = GameObject::Find(path);
+      if (!g) return false;
+      auto rect = ScreenAudit::ScreenRectOf(g);
+      if (!rect || rect->width < 2 || rect->height < 2) return false;
+      GameObject* top = ScreenAudit::TopAt(rect->center(), g);
+      return top && !ScreenAudit::CoveringAt(g, rect->center()) && TakesTapsOn(top);
+    };
+    // Taps it takes for a moment (a button scaling in, a panel sliding past) do not count: it must
+    // keep taking them for half a second.
+    double since = -1;
+    auto settled = [&] {
+      if (!takesTaps()) {
+        since = -1;
+        return false;
+      }
+      double now = r.context().clock().time;
+      if (since < 0) since = now;
+      return now - since >= 0.5;
+    };
+    if (!r.RunUntil(settled, seconds)) return Quoted(path) + " did not take taps within " + words[1] + " s";
     return {};
   });
   ScriptRunner::Register("untilgone", [](ScriptRunner& r, const std::string& args) -> std::string {

@@ -222,11 +222,13 @@ def level_complete():
     stars = [rect("Star%d" % i, ((i - 1) * 170, 0), (150, 150), components=[img("Star", raycast=False)])
              for i in range(3)]
     # The result leaves the site free above it: an item taken off the shelf again reopens the play.
+    # Below the belt and above the banner's strip.
     phase1 = panel("Phase1", [
-        rect("Popup", (0, 260), (900, 520), anchor=(0.5, 0), components=[img("Card", sliced=True)], children=[
-            label("Title", "SITE COMPLETE!", (0, 180), (800, 100), font=66),
-            rect("StarRow", (0, 40), (600, 170), children=[rect("Stars", (0, 0), (600, 170), children=stars)]),
-            btn("BtnCollect", root + "/Phase1/Popup/BtnCollect", "COLLECT", "BtnGreen", (0, -160), (460, 140),
+        rect("Popup", (0, 418), (900, 430), anchor=(0.5, 0), components=[img("Card", sliced=True)], children=[
+            label("Title", "SITE COMPLETE!", (0, 150), (800, 100), font=62),
+            rect("StarRow", (0, 25), (600, 170), scale=(0.85, 0.85, 1),
+                 children=[rect("Stars", (0, 0), (600, 170), children=stars)]),
+            btn("BtnCollect", root + "/Phase1/Popup/BtnCollect", "COLLECT", "BtnGreen", (0, -125), (460, 130),
                 "_complete")])], modal=False)
     slots = []
     for i, m in enumerate([1.5, 2, 3, 2, 1.5]):
@@ -299,7 +301,8 @@ def item_list():
         {"type": "Engine.HorizontalLayoutGroup", "spacing": 24, "padding": {"left": 24, "right": 24, "top": 10, "bottom": 10},
          "childAlignment": 3, "childForceExpandWidth": False, "childForceExpandHeight": False},
         {"type": "Engine.ContentSizeFitter", "horizontalFit": 2}], children=[origin])
-    scroll = rect("Scroll", (0, 150), (1080, 300), anchor=(0.5, 0), components=[
+    # Above the banner's strip.
+    scroll = rect("Scroll", (0, 340), (1080, 300), anchor=(0.5, 0), components=[
         img("TableBack", sliced=True),
         {"type": "Nolu.SiteScrollRect", "content": root + "/Scroll/Viewport/Content",
          "viewport": root + "/Scroll/Viewport", "horizontal": True, "vertical": False, "sensitivity": 20}],

@@ -753,7 +753,7 @@ def setting():
                      children=[label("Label", "JUMP TO ROOM", (0, 2), (680, 90), 40, WHITE)]),
                 big_button("BtnSubscribe", pop + "/BtnSubscribe", "OUR CHANNEL", "BtnPink", (0, -240), (560, 120), root,
                            "OnButtonYouTubeClick", 50, comp, active=False,
-                           extra=[icon("Play", "Play", (-225, 0), (44, 44))]),
+                           extra=[icon("Play", "Play", (-240, 0), (40, 40))]),
                 rect("BottomButton", (0, -385), (760, 150), children=[
                     big_button("BtnRestart", bottom + "/BtnRestart", "RESTART", "BtnOrange", (-190, 0), (340, 140), root,
                                "OnButtonRestartClick", 52, comp, active=False),
