@@ -61,13 +61,29 @@ def view(center=(0, 0, 0), pivot=(90, 0, 0), size=0.6, light=(50, -30, 0), color
             "lightAngles": r3(light), "camSize": size, "lightColor": color}
 
 
-def area(name, position, size, place="Lie", room=False, extra=None):
+def area(name, position, size, place="Lie", room=False, extra=None, look=False):
     c = {"type": "Nolu.Area", "placeType": place, "size": list(size)}
     if room:
         c["isRoomSizeLevel"] = True
     if extra:
         c.update(extra)
-    return obj(name, position, layer=AREA_LAYER, components=[c])
+    o = obj(name, position, layer=AREA_LAYER, components=[c])
+    if look:
+        o["children"] = [area_look(size, ROOM_UNIT if room else SITE_UNIT)]
+    return o
+
+
+def area_look(size, unit):
+    """Where items go: the area's cells drawn on its surface, a light panel with a line between cells."""
+    w, d = size[0] * unit, size[1] * unit
+    parts = [box("Panel", (0, 0.001, 0), (w - 0.006, 0.002, d - 0.006), "Minigame/AreaPanel")]
+    for i in range(1, size[0]):
+        parts.append(box("LineX%d" % i, ((i - size[0] / 2) * unit, 0.0025, 0), (0.004, 0.002, d - 0.012),
+                         "Minigame/AreaLine"))
+    for j in range(1, size[1]):
+        parts.append(box("LineZ%d" % j, (0, 0.0025, (j - size[1] / 2) * unit), (w - 0.012, 0.002, 0.004),
+                         "Minigame/AreaLine"))
+    return obj("Look", children=parts)
 
 
 # What an item looks like: the built-in shape and how its scale is read (a cylinder is two high).
@@ -158,7 +174,7 @@ def site(name, footprint=(2, 1)):
         children=[box("DrawerBox", (0, 0.02, 0), (0.16, 0.04, 0.1), "Furniture/Walnut")])
     graphics = obj("Graphics", children=[
         box("Body", (0, -0.03, 0.05), (0.8, 0.05, 0.5), wood),
-        area("Shelf", (0, 0, 0.15), (6, 2)),
+        area("Shelf", (0, 0, 0.15), (6, 2), look=True),
         drawer])
     w, d = footprint[0] * ROOM_UNIT - 0.02, footprint[1] * ROOM_UNIT - 0.02
     return obj(name, (0, 0, 0), layer=OBSTACLE_LAYER, components=[
@@ -245,11 +261,13 @@ def level_complete():
     stars = [rect("Star%d" % i, ((i - 1) * 170, 0), (150, 150), components=[img("Star", raycast=False)])
              for i in range(3)]
     # The result leaves the site free above it: an item taken off the shelf again reopens the play.
+    # Below the belt and above the banner's strip.
     phase1 = panel("Phase1", [
-        rect("Popup", (0, 260), (900, 520), anchor=(0.5, 0), components=[img("Card", sliced=True)], children=[
-            label("Title", "SITE COMPLETE!", (0, 180), (800, 100), font=66),
-            rect("StarRow", (0, 40), (600, 170), children=[rect("Stars", (0, 0), (600, 170), children=stars)]),
-            btn("BtnCollect", root + "/Phase1/Popup/BtnCollect", "COLLECT", "BtnGreen", (0, -160), (460, 140),
+        rect("Popup", (0, 418), (900, 430), anchor=(0.5, 0), components=[img("Card", sliced=True)], children=[
+            label("Title", "SITE COMPLETE!", (0, 150), (800, 100), font=62),
+            rect("StarRow", (0, 25), (600, 170), scale=(0.85, 0.85, 1),
+                 children=[rect("Stars", (0, 0), (600, 170), children=stars)]),
+            btn("BtnCollect", root + "/Phase1/Popup/BtnCollect", "COLLECT", "BtnGreen", (0, -125), (460, 130),
                 "_complete")])], modal=False)
     slots = []
     for i, m in enumerate([1.5, 2, 3, 2, 1.5]):
@@ -322,7 +340,8 @@ def item_list():
         {"type": "Engine.HorizontalLayoutGroup", "spacing": 24, "padding": {"left": 24, "right": 24, "top": 10, "bottom": 10},
          "childAlignment": 3, "childForceExpandWidth": False, "childForceExpandHeight": False},
         {"type": "Engine.ContentSizeFitter", "horizontalFit": 2}], children=[origin])
-    scroll = rect("Scroll", (0, 150), (1080, 300), anchor=(0.5, 0), components=[
+    # Above the banner's strip.
+    scroll = rect("Scroll", (0, 340), (1080, 300), anchor=(0.5, 0), components=[
         img("TableBack", sliced=True),
         {"type": "Nolu.SiteScrollRect", "content": root + "/Scroll/Viewport/Content",
          "viewport": root + "/Scroll/Viewport", "horizontal": True, "vertical": False, "sensitivity": 20}],
@@ -348,7 +367,8 @@ def canvas():
         {"type": "Engine.Canvas", "sortingOrder": 5},
         {"type": "Engine.CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920],
          "matchWidthOrHeight": 0.5}], children=[
-        rect("TimeCounter", (0, -170), (300, 120), anchor=(0.5, 1), active=False, components=[
+        # Below the main scene's counters, which stay on.
+        rect("TimeCounter", (0, -260), (300, 120), anchor=(0.5, 1), active=False, components=[
             txt("180", 80, BROWN), {"type": "TimeCounter", "timeText": "Canvas/TimeCounter"}]),
         item_list(), ads_in(), taking_picture(), level_complete()])
 
@@ -362,8 +382,9 @@ def scene():
                  "backgroundColor": "#F6E7D2", "nearClipPlane": 0.3, "farClipPlane": 40, "depth": 1}])])]),
         obj("Photo Camera", (0, 10, 0), rotation=(90, 0, 0), active=False, components=[
             {"type": "Engine.Camera", "orthographic": True, "orthographicSize": 0.6, "depth": -1}]),
+        # It casts the shadows that show where a carried item will land.
         obj("Directional Light", rotation=(50, -30, 0), components=[
-            {"type": "Engine.Light"}]),
+            {"type": "Engine.Light", "shadows": 1}]),
         obj("ViewController", components=[
             {"type": "Nolu.ViewController", "defaultSettings": view(), "camCenter": "Camera Center",
              "camPivot": "Camera Center/Camera Pivot", "directionLight": "Directional Light"}]),
@@ -408,6 +429,8 @@ def main():
         "funitureTransparentMat": "Materials/Minigame/SeeThrough"})
     write(os.path.join(RES, "Materials", "Minigame", "SeeThrough.json"),
           {"shader": "Standard", "color": "#FFFFFF80"})
+    write(os.path.join(RES, "Materials", "Minigame", "AreaPanel.json"), {"shader": "Standard", "color": "#F7E3C4"})
+    write(os.path.join(RES, "Materials", "Minigame", "AreaLine.json"), {"shader": "Standard", "color": "#B9875A"})
     write(os.path.join(res, "ItemRT.json"), {"width": 256, "height": 256, "depth": 16})
     write(os.path.join(res, "PhotoRT.json"), {"width": 1024, "height": 576, "depth": 24})
     write(os.path.join(res, "SiteReporter.json"), reporter())

@@ -926,27 +926,30 @@ def option_bar():
                 {"type": "Engine.Text", "text": "Select", "fontSize": 40, "alignment": 4, "color": "#FFFFFF"}],
                active=False),
         ]
-        return ui(name, rect((0.5, 0), (0.5, 0), (x, 250), (300, 340)), components=[
+        return ui(name, rect((0.5, 0), (0.5, 0), (x, 170), (210, 300)), components=[
             {"type": "Engine.Image", "sprite": S + "Card", "imageType": 1},
             {"type": "_Scripts.Utils.MyButton", "times": 0.25},
             {"type": "_Scripts.UI.ButtonSelected", "bType": kind, "button": base, "buttonSelect": base + "/Select",
              "price": base + "/Select/Coin/Price", "selectedSprite": S + "CardSelected", "unSelectedSprite": S + "Card",
              "adsSprite": S + "PlateAds", "normalSprite": S + "Plate"},
         ], children=[
-            ui("Frame", rect((0.5, 1), (0.5, 1), (0, -120), (240, 200)), [
+            ui("Frame", rect((0.5, 1), (0.5, 1), (0, -100), (180, 170)), [
                 {"type": "Engine.Image", "sprite": S + "Frame", "imageType": 1, "raycastTarget": False}]),
-            ui("Picture", rect((0.5, 1), (0.5, 1), (0, -120), (170, 170)), [
+            ui("Picture", rect((0.5, 1), (0.5, 1), (0, -100), (150, 150)), [
                 {"type": "Engine.Image", "preserveAspect": True, "raycastTarget": False}]),
-            ui("Select", rect((0.5, 0), (0.5, 0), (0, 50), (250, 84)), [
+            ui("Select", rect((0.5, 0), (0.5, 0), (0, 50), (190, 80)), [
                 {"type": "Engine.Image", "sprite": S + "Plate", "imageType": 1},
                 {"type": "_Scripts.Utils.MyButton", "times": 0.25}], children=icons),
         ])
 
-    return ui("OptionBar", rect((0, 0), (1, 0), (0, 0), (0, 520), (0.5, 0)), components=[
+    # The bar rests on the bottom banner's strip, never under it.
+    return ui("OptionBar", rect((0, 0), (1, 0), (0, 0), (0, 400), (0.5, 0)), components=[
         {"type": "_Scripts.UI.ButtonGroup", "btn1": "OptionBar/Btn1", "btn2": "OptionBar/Btn2",
-         "btn3": "OptionBar/Btn3", "btnComplete": "OptionBar/Complete"}], children=[
-        choice("Btn1", -340, 0), choice("Btn2", 0, 0), choice("Btn3", 340, 2),
-        ui("Complete", rect((0.5, 0), (0.5, 0), (0, 260), (440, 170)), [
+         "btn3": "OptionBar/Btn3", "btnComplete": "OptionBar/Complete"},
+        {"type": "Engine.AdClearance", "space": "Banner", "margin": 20}], children=[
+        # Narrow enough to leave the HUD's round buttons at the screen's edges clear.
+        choice("Btn1", -228, 0), choice("Btn2", 0, 0), choice("Btn3", 228, 2),
+        ui("Complete", rect((0.5, 0), (0.5, 0), (0, 200), (440, 170)), [
             {"type": "Engine.Image", "sprite": S + "Complete", "imageType": 1},
             {"type": "_Scripts.Utils.MyButton", "times": 1}], children=[
             ui("Label", rect((0, 0), (1, 1), (0, 0), (0, 0)), [
