@@ -22,12 +22,12 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
 #include "platform/ui/ui_script.h"
-#include "platform/web/host_lookup.h"
 #include "room/room.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_end.h"
 #include "services/bridge_controller.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/no_network.h"
 
 namespace {
 
@@ -67,14 +67,7 @@ class LoopTest : public ::testing::Test {
     o.height = 960;
     app_ = std::make_unique<GameApp>(o);
     ASSERT_TRUE(app_->Start());
-    // The same network on every machine: none, and the no-internet panel off as the remote
-    // setting "internetRequire" false turns it off (its own test shows it).
-    Web::HostResolver::Get().resolver = [](const std::string&) {
-      Web::LookupResult r;
-      r.error = "no network in this test";
-      return r;
-    };
-    PlayerPrefs::SetInt("InternetRequire", 0);
+    TestSupport::WithoutNetwork();
     ASSERT_TRUE(RunUntil([] { return Scripts::UI::UIController::registered() != nullptr; }, 10));
     ASSERT_TRUE(RunUntil([] { return Scripts::UI::UIController::registered()->started(); }, 5));
     m_ = Manager::registered();

@@ -17,10 +17,10 @@
 #include "platform/runner/game_app.h"
 #include "platform/runner/script_runner.h"
 #include "platform/ui/text.h"
-#include "platform/web/host_lookup.h"
 #include "screens/ui_controller.h"
 #include "services/bridge_controller.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/no_network.h"
 
 namespace ScreensTesting {
 
@@ -89,7 +89,7 @@ class ScreensGame : public ::testing::Test {
     o.contentDir = contentDir_;
     app_ = std::make_unique<Engine::GameApp>(o);
     ASSERT_TRUE(app_->Start());
-    WithoutNetwork();
+    TestSupport::WithoutNetwork();
     // The game scene is not loaded yet: what it reads at its start is stored here.
     Engine::PlayerPrefs::SetInt("PlayerData.Level", s.level);
     Engine::PlayerPrefs::SetInt("PlayerData.Gold", s.gold);
@@ -106,18 +106,6 @@ class ScreensGame : public ::testing::Test {
   }
 
   // Quits the game and starts it again on the same stored data.
-  // The same network on every machine: the connectivity check's look-ups fail at once, and the
-  // no-internet panel is off, as the remote setting "internetRequire" false turns it off. The
-  // screens are tested without it; its own tests take the network down and bring it back.
-  static void WithoutNetwork() {
-    Engine::Web::HostResolver::Get().resolver = [](const std::string&) {
-      Engine::Web::LookupResult r;
-      r.error = "no network in the screens' tests";
-      return r;
-    };
-    Engine::PlayerPrefs::SetInt("InternetRequire", 0);
-  }
-
   // `beforeGame` runs before the game scene starts, as the stored values' step of Start does.
   void Relaunch(const std::function<void()>& beforeGame = nullptr) {
     app_->Shutdown();
@@ -131,7 +119,7 @@ class ScreensGame : public ::testing::Test {
     o.height = 960;
     app_ = std::make_unique<Engine::GameApp>(o);
     ASSERT_TRUE(app_->Start());
-    WithoutNetwork();
+    TestSupport::WithoutNetwork();
     if (beforeGame) beforeGame();
     ASSERT_TRUE(ctx().RunUntil([] { return Scripts::UI::UIController::registered() != nullptr; }, 10));
     hub_ = Scripts::UI::UIController::registered();
