@@ -5,7 +5,6 @@
 #include <set>
 
 #include "frame/my_button.h"
-#include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "room/customizable_object.h"
 #include "room/furniture.h"
@@ -47,33 +46,15 @@ class OptionBarTest : public RoomTest {
   }
   bool BarOpen() { return Buttons()[0]->gameObject()->activeSelf(); }
 
-  // A finger at the object's place would land on it: nothing covers it.
-  static bool Uncovered(GameObject* g) {
-    auto point = UIScript::ScreenPointOf(g);
-    EventSystem* es = EventSystem::current();
-    if (!point || !es || !es->enabled()) return false;
-    PointerEventData data(es);
-    data.position = *point;
-    std::vector<RaycastResult> hits;
-    es->RaycastAll(data, hits);
-    GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
-    return top && (top == g || top->transform()->IsChildOf(g->transform()));
-  }
   // Waits until a button is shown, uncovered and takes presses, then taps it.
   void TapWhenShown(GameObject* g, double seconds = 6) {
     ASSERT_NE(g, nullptr);
     auto* b = g->GetComponent<Scripts::Utils::MyButton>();
     ASSERT_TRUE(RunUntil([g, b] {
-      return g->activeInHierarchy() && g->transform()->localScale().x > 0.99f && Uncovered(g) &&
+      return g->activeInHierarchy() && g->transform()->localScale().x > 0.99f && TestSupport::FingerReaches(g) &&
              (!b || (b->canClick && b->IsInteractable()));
     }, seconds)) << g->name() << " never took a tap";
     Tap(g);
-  }
-  void PressComplete() {
-    auto* bar = Scripts::UI::ButtonGroup::registered();
-    ASSERT_TRUE(RunUntil([bar] { return bar->btnComplete->gameObject()->activeInHierarchy(); }, 3));
-    RunFor(1.1);
-    Tap(bar->btnComplete->gameObject());
   }
   // The tutorial room played with a finger from its choices to its end screen's next button,
   // then the first offer of room selection bought and entered: level 1's first room.
@@ -88,17 +69,7 @@ class OptionBarTest : public RoomTest {
       Choose(0);
     }
     PressComplete();
-    auto* box = Get<Scripts::Decor::FurnitureBox>("Furnitures/PlantBox");
-    ASSERT_TRUE(RunUntil([box] { return box->gameObject()->activeInHierarchy(); }, 1));
-    RunFor(0.9);
-    Ref<GameObject> boxObject(box->gameObject());
-    for (size_t i = 0; i < box->planksSteps.size() + 7; ++i) {
-      Tap(box->gameObject());
-      RunFor(0.5);
-    }
-    ASSERT_TRUE(RunUntil([box] { return box->animationDone; }, 4));
-    Tap(box->gameObject());
-    ASSERT_TRUE(RunUntil([boxObject] { return !boxObject; }, 2));
+    UnpackFurnitureBox("Furnitures/PlantBox");
     PressComplete();
     Scripts::Decor::DecorBox* decor = Box();
     WaitClosed(decor);
