@@ -464,11 +464,20 @@ def ticket_popup():
     pop = pnl + "/Popup"
     comp = "_Scripts.UI.UITicketPopup"
     titles = ["QUICK CLEAN", "NEW FURNITURE", "NEW ROOM"]
+    # A description given per currency (ticket, gold) is shown for the one that is missing.
     descriptions = [
         "No free cleans or tickets left.\nWatch a short video to clean\nthe room right away!",
-        "Not enough gold for this piece.\nWatch a short video to get\nit for free!",
+        ("This piece costs a ticket and\nyou have none. Watch a short\nvideo to get it for free!",
+         "Not enough gold for this piece.\nWatch a short video to get\nit for free!"),
         "Not enough to move in yet.\nWatch a short video to get\nthis room for free!",
     ]
+
+    def description(i, d):
+        name = ["DescQuickClean", "DescSelectFurniture", "DescSelectRoom"][i]
+        if isinstance(d, str):
+            return label(name, d, (0, 0), (800, 200), 40, "#7A5234", False, active=(i == 0))
+        return rect(name, (0, 0), (800, 200), active=(i == 0), children=[
+            label(currency, text, (0, 0), (800, 200), 40, "#7A5234", False) for currency, text in zip(("Ticket", "Gold"), d)])
     icons = [("Sparkle", "#4FA8F0"), ("Lamp", None), ("Window", None)]
     return rect(root, stretch=True, components=[{
         "type": comp,
@@ -487,9 +496,8 @@ def ticket_popup():
                          active=(i == 0), components=[img("RoundOrange", raycast=False)],
                          children=[icon("Glyph", g, (0, 0), (130, 130), color=c)])
                     for i, (g, c) in enumerate(icons)]),
-                rect("Description", (0, 10), (800, 200), children=[
-                    label(["DescQuickClean", "DescSelectFurniture", "DescSelectRoom"][i], d, (0, 0), (800, 200), 40,
-                          "#7A5234", False, active=(i == 0)) for i, d in enumerate(descriptions)]),
+                rect("Description", (0, 10), (800, 200),
+                     children=[description(i, d) for i, d in enumerate(descriptions)]),
                 rect("Button", (0, -170), (600, 110), children=[
                     rect("TicketPlate", (0, 0), (420, 100), components=[img("Pill", sliced=True, raycast=False)],
                          children=[label("Need", "NEED", (-130, 0), (140, 80), 38, "#FFE2B8"),
@@ -1483,6 +1491,37 @@ def color_picker(parent):
     ])
 
 
+# ---- the older frame's canvas: the no-internet panel -------------------------------------------
+
+def older_frame():
+    """The older frame's part of the game scene: its player-data holder, which the panel reads the
+    level through, and its canvas with the no-internet panel over every screen of the game."""
+    root = "Mirel"
+    comp = "Mirel.UIConnectionError"
+    panel = root + "/Canvas/ConnectionError"
+    pnl = panel + "/PnlConnectionError"
+    dialog = pnl + "/Dialog"
+    return {"name": root, "components": [{"type": "Mirel.Manager"}], "children": [
+        rect("Canvas", stretch=True, components=[{"type": "Engine.Canvas", "sortingOrder": 100},
+                                                 {"type": "Engine.CanvasScaler"}], children=[
+            rect("ConnectionError", stretch=True, components=[
+                {"type": comp, "pnlConnectionError": pnl, "dialog": dialog}], children=[
+                rect("PnlConnectionError", stretch=True, active=False, components=[img(color="#1E140CC8")], children=[
+                    rect("Dialog", (0, 0), (860, 760), components=[img("Card", sliced=True)], children=[
+                        label("Title", "NO INTERNET", (0, 270), (780, 110), 66, BROWN),
+                        label("Message", "Please check your connection\nand try again.", (0, 60), (780, 200), 44,
+                              "#7A5234", False),
+                        rect("BtnTryAgain", (0, -220), (520, 150),
+                             components=[img("BtnGreen", sliced=True),
+                                         button(panel, "OnClickButtonTryAgain", comp, dialog + "/BtnTryAgain")],
+                             children=[label("Label", "TRY AGAIN", (0, 4), (480, 120), 60, WHITE)]),
+                    ]),
+                ]),
+            ]),
+        ]),
+    ]}
+
+
 def write(path, data, newline=True):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -1500,7 +1539,8 @@ def main():
     write(os.path.join(RES, "QA", "QC.json"), qa_panel())
     with open(SCENE) as f:
         scene = json.load(f)
-    scene["objects"] = [canvas(o) if o.get("name") == "Canvas" else o for o in scene["objects"]]
+    scene["objects"] = [canvas(o) if o.get("name") == "Canvas" else o for o in scene["objects"]
+                        if o.get("name") != "Mirel"] + [older_frame()]
     write(SCENE, scene)
 
 
