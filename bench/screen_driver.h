@@ -116,10 +116,9 @@ class Driver {
     std::ofstream(dir_ / "sdk_settings.json") << R"({"mediation": {"fill": 0}, "second_network": {"fill": 0}})";
     Engine::AppOptions o;
     o.headless = true;
-    o.dataDir = dir_.string();
     o.seed = 11;
-    o.width = width;
-    o.height = height;
+    o.dataDir = dir_.string();
+    o.width = width, o.height = height;
     app_ = std::make_unique<Engine::GameApp>(o);
     if (!app_->Start()) return Fail("the game did not start");
     // Read by the game scene when it starts.
