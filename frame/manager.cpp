@@ -85,6 +85,7 @@ void Manager::Start() {
   else if (GoldBeforeBuyNewRoom() < Gold()) SetGoldBeforeBuyNewRoom(Gold());
 
   LoadData();
+  RepairStoredLevel();
   if (!levelPriceList) levelPriceList = Engine::Resources::Load<LevelPriceList>("Level/level_price2");
   maxLevel = static_cast<int>(levelList.levels.size());
 
@@ -109,6 +110,19 @@ void Manager::OnApplicationFocus(bool focused) {
 void Manager::OnApplicationQuit() {
   Singleton<Manager>::OnApplicationQuit();
   SaveData(levels);
+}
+
+// A level stored as another type, or below 0, reads as the tutorial again: the rooms-done list
+// tells how far the player came (every room done is one level, the tutorial before them another).
+void Manager::RepairStoredLevel() {
+  if (!PlayerPrefs::HasKey(kLevel)) return;
+  const int stored = PlayerPrefs::GetInt(kLevel, -1);
+  if (stored >= 0) return;
+  const auto done = std::count_if(levelList.levels.begin(), levelList.levels.end(), [](const Level& l) { return l.done; });
+  const int level = done > 0 ? static_cast<int>(done) + 1 : 0;
+  Engine::Debug::LogError("The stored level does not read; it is taken from the rooms-done list: " +
+                          std::to_string(level));
+  SetCurrentLevel(level);
 }
 
 // ---- rooms-done list ------------------------------------------------------------------------
@@ -218,6 +232,7 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   AudioManager::instance()->StopInGameMusic();
   MainBackground::instance()->RandomColor();
   if (currentLevelObject) Engine::Destroy(currentLevelObject.get());
+  UnloadRoomsBut(level);
   co_await Engine::NextFrame{};
 
   Room* room = level->room.get();
@@ -229,6 +244,8 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   currentLevelObject = Engine::Instantiate(room->gameObject(), t->position(), t->rotation());
   if (Zelvane::Bridge::BridgeController* bridge = Zelvane::Bridge::BridgeController::instance.get()) bridge->LogLevelStartWithParameter(CurrentLevel());
   co_await Engine::Seconds{1};
+  // The room left and the templates let go are long destroyed: the pictures only they used go too.
+  Engine::Resources::UnloadUnusedAssets();
 
   CameraController::instance()->Init();
   if (loadingScreen) loadingScreen->Hide();
@@ -238,6 +255,14 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   Engine::Tween::DelayedCall(0.5f, [target] {
     if (auto* hud = UI::UIController::instance()->UIInGame()) hud->ShowSample(target.get());
   });
+}
+
+void Manager::UnloadRoomsBut(const Level* keep) {
+  auto unload = [keep](const Level& l) {
+    if (&l != keep) l.room.Unload();
+  };
+  unload(firstLevel);
+  for (const Level& l : levels) unload(l);
 }
 
 void Manager::DestroyCurrentLevel(std::function<void()> callback) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/device/application.h"
+#include "platform/json/json_limits.h"
 
 namespace Engine {
 
@@ -272,9 +273,10 @@ bool ParseFile(const std::string& file, Json& out, const std::string& label) {
     Debug::LogError("Content error: " + label + ": cannot read the file");
     return false;
   }
-  out = Json::parse(text, nullptr, false);
+  std::string why;
+  out = JsonLimits::Parse<Json>(text, &why, JsonLimits::kMaxContentBytes);
   if (out.is_discarded()) {
-    Debug::LogError("Content error: " + label + ": not valid JSON");
+    Debug::LogError("Content error: " + label + ": " + (why == "it is not valid JSON" ? "not valid JSON" : why));
     return false;
   }
   return true;
@@ -363,11 +365,27 @@ GameObject* ContentLoader::LoadTemplate(const std::string& resourcePath) {
   return root;
 }
 
+void ContentLoader::UnloadTemplate(const std::string& resourcePath) {
+  TemplateCache& cache = Templates();
+  Ref<GameObject> root;
+  {
+    std::lock_guard lock(cache.mutex);
+    if (cache.owner != &Context::Current()) return;
+    auto it = cache.roots.find(resourcePath);
+    if (it == cache.roots.end()) return;
+    root = it->second;
+    cache.roots.erase(it);
+  }
+  // At the end of the frame, like any destroy: whatever still reads it this frame may.
+  if (root) Destroy(root.get());
+}
+
 std::vector<GameObject*> ContentLoader::LoadSceneText(const std::string& text, const std::string& label) {
   LoadProjectSettings();
-  Json doc = Json::parse(text, nullptr, false);
+  std::string why;
+  Json doc = JsonLimits::Parse<Json>(text, &why, JsonLimits::kMaxContentBytes);
   if (doc.is_discarded()) {
-    Debug::LogError("Content error: " + label + ": not valid JSON");
+    Debug::LogError("Content error: " + label + ": " + (why == "it is not valid JSON" ? "not valid JSON" : why));
     return {};
   }
   ContentBuild b;
@@ -421,6 +439,7 @@ void ContentLoader::LoadProjectSettings() {
 namespace {
 const bool g_templateLoaderSet = [] {
   Resources::SetTemplateLoader([](const std::string& path) { return ContentLoader::LoadTemplate(path); });
+  Resources::SetTemplateUnloader([](const std::string& path) { ContentLoader::UnloadTemplate(path); });
   return true;
 }();
 }  // namespace

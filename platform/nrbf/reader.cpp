@@ -1,5 +1,7 @@
 #include "platform/nrbf/reader.h"
 
+#include "platform/nrbf/stream.h"
+
 #include <bit>
 #include <memory>
 #include <unordered_map>
@@ -9,87 +11,6 @@
 namespace Engine::Nrbf {
 
 namespace {
-
-struct ReadFailure {
-  std::string reason;
-};
-
-[[noreturn]] void Fail(std::string reason) { throw ReadFailure{std::move(reason)}; }
-
-class Input {
- public:
-  explicit Input(std::span<const uint8_t> bytes) : bytes_(bytes) {}
-
-  size_t Remaining() const { return bytes_.size() - pos_; }
-  void Need(uint64_t n) const {
-    if (Remaining() < n) Fail("the stream ends early");
-  }
-
-  uint8_t U8() {
-    Need(1);
-    return bytes_[pos_++];
-  }
-  uint16_t U16() { return static_cast<uint16_t>(Little(2)); }
-  uint32_t U32() { return static_cast<uint32_t>(Little(4)); }
-  uint64_t U64() { return Little(8); }
-  int32_t I32() { return static_cast<int32_t>(U32()); }
-
-  // [MS-NRBF] 2.1.1.6 LengthPrefixedString.
-  std::string String() {
-    uint32_t length = 0;
-    for (int i = 0;; ++i) {
-      uint8_t b = U8();
-      if (i == 4) {
-        if (b & 0xF8) Fail("string length out of range");
-        length |= static_cast<uint32_t>(b) << 28;
-        break;
-      }
-      length |= static_cast<uint32_t>(b & 0x7F) << (7 * i);
-      if (!(b & 0x80)) break;
-    }
-    Need(length);
-    std::string s(reinterpret_cast<const char*>(bytes_.data() + pos_), length);
-    pos_ += length;
-    return s;
-  }
-
-  // One UTF-8 encoded character, as the Char primitive carries it.
-  char32_t Utf8() {
-    uint8_t lead = U8();
-    if (lead < 0x80) return lead;
-    int extra;
-    char32_t c;
-    char32_t minimum;
-    if ((lead & 0xE0) == 0xC0) {
-      extra = 1, c = lead & 0x1F, minimum = 0x80;
-    } else if ((lead & 0xF0) == 0xE0) {
-      extra = 2, c = lead & 0x0F, minimum = 0x800;
-    } else if ((lead & 0xF8) == 0xF0) {
-      extra = 3, c = lead & 0x07, minimum = 0x10000;
-    } else {
-      Fail("bad UTF-8 in a char");
-    }
-    for (int i = 0; i < extra; ++i) {
-      uint8_t b = U8();
-      if ((b & 0xC0) != 0x80) Fail("bad UTF-8 in a char");
-      c = (c << 6) | (b & 0x3F);
-    }
-    if (c < minimum || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) Fail("bad UTF-8 in a char");
-    return c;
-  }
-
- private:
-  uint64_t Little(int n) {
-    Need(n);
-    uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(bytes_[pos_ + i]) << (8 * i);
-    pos_ += n;
-    return v;
-  }
-
-  std::span<const uint8_t> bytes_;
-  size_t pos_ = 0;
-};
 
 // The member layout a class record gives, kept for the ClassWithId records that point to it.
 struct ClassLayout {
@@ -185,7 +106,7 @@ class Reader {
 
   void ReadLibrary() {
     int32_t id = in_.I32();
-    std::string name = in_.String();
+    std::string name(in_.String());
     if (!libraries_.emplace(id, std::move(name)).second) Fail("two libraries with one id");
   }
 
@@ -214,10 +135,10 @@ class Reader {
         type.primitive = ReadPrimitiveType();
         break;
       case BinaryType::SystemClass:
-        type.className = in_.String();
+        type.className = std::string(in_.String());
         break;
       case BinaryType::Class:
-        type.className = in_.String();
+        type.className = std::string(in_.String());
         type.library = LibraryName(in_.I32());
         break;
       default:
@@ -230,7 +151,7 @@ class Reader {
     switch (type) {
       case RecordType::BinaryObjectString: {
         Handle h = Define(in_.I32());
-        std::string value = in_.String();
+        std::string value(in_.String());
         graph_.Get(h) = StringObject{std::move(value)};
         return h;
       }
@@ -262,14 +183,14 @@ class Reader {
       layout = it->second;
     } else {
       auto fresh = std::make_shared<ClassLayout>();
-      fresh->name = in_.String();
+      fresh->name = std::string(in_.String());
       int32_t count = in_.I32();
       if (count < 0 || static_cast<uint32_t>(count) > limits_.maxMembers) Fail("member count out of range");
       in_.Need(static_cast<uint64_t>(count));  // every name takes at least its length byte
       std::unordered_set<std::string> seen;
       fresh->names.reserve(count);
       for (int32_t i = 0; i < count; ++i) {
-        fresh->names.push_back(in_.String());
+        fresh->names.emplace_back(in_.String());
         if (!seen.insert(fresh->names.back()).second) Fail("two members with one name");
       }
       fresh->types.resize(count);
@@ -430,7 +351,7 @@ class Reader {
       case PrimitiveType::Char:
         return Char{in_.Utf8()};
       case PrimitiveType::Decimal: {
-        std::string text = in_.String();
+        std::string text(in_.String());
         SpendText(text.size());
         return Decimal{std::move(text)};
       }
@@ -459,7 +380,7 @@ class Reader {
 std::optional<Graph> Read(std::span<const uint8_t> bytes, const ReadLimits& limits, std::string* error) {
   try {
     return Reader(bytes, limits).Run();
-  } catch (const ReadFailure& failure) {
+  } catch (const StreamError& failure) {
     if (error) *error = failure.reason;
     return std::nullopt;
   }

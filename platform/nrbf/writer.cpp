@@ -1,5 +1,7 @@
 #include "platform/nrbf/writer.h"
 
+#include "platform/nrbf/stream.h"
+
 #include <bit>
 #include <deque>
 #include <limits>
@@ -10,63 +12,8 @@ namespace Engine::Nrbf {
 
 namespace {
 
-struct WriteFailure {
-  std::string reason;
-};
-
-[[noreturn]] void Fail(std::string reason) { throw WriteFailure{std::move(reason)}; }
-
 // Value types nested deeper than this can only be a value type that contains itself.
 constexpr int kMaxNesting = 64;
-
-class Output {
- public:
-  std::vector<uint8_t> bytes;
-
-  void U8(uint8_t v) { bytes.push_back(v); }
-  void U16(uint16_t v) { Little(v, 2); }
-  void U32(uint32_t v) { Little(v, 4); }
-  void U64(uint64_t v) { Little(v, 8); }
-  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void Record(RecordType type) { U8(static_cast<uint8_t>(type)); }
-
-  // [MS-NRBF] 2.1.1.6 LengthPrefixedString: 7-bit groups, low first, high bit "more follows".
-  void String(std::string_view s) {
-    if (s.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) Fail("string too long");
-    uint32_t length = static_cast<uint32_t>(s.size());
-    do {
-      uint8_t b = length & 0x7F;
-      length >>= 7;
-      if (length) b |= 0x80;
-      U8(b);
-    } while (length);
-    bytes.insert(bytes.end(), s.begin(), s.end());
-  }
-
-  void Utf8(char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) Fail("char is not a Unicode scalar value");
-    if (c < 0x80) {
-      U8(static_cast<uint8_t>(c));
-    } else if (c < 0x800) {
-      U8(static_cast<uint8_t>(0xC0 | (c >> 6)));
-      U8(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      U8(static_cast<uint8_t>(0xE0 | (c >> 12)));
-      U8(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-      U8(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-    } else {
-      U8(static_cast<uint8_t>(0xF0 | (c >> 18)));
-      U8(static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F)));
-      U8(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-      U8(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-    }
-  }
-
- private:
-  void Little(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-};
 
 class Writer {
  public:
@@ -402,7 +349,7 @@ class Writer {
 std::optional<std::vector<uint8_t>> Write(const Graph& graph, std::string* error) {
   try {
     return Writer(graph).Run();
-  } catch (const WriteFailure& failure) {
+  } catch (const StreamError& failure) {
     if (error) *error = failure.reason;
     return std::nullopt;
   }

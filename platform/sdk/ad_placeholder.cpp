@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/device/screen.h"
+#include "platform/runner/screen_audit.h"
 #include "platform/sdk/analytics_delivery.h"
 #include "platform/ui/ui.h"
 
@@ -80,8 +81,7 @@ AdPlaceholder::AdPlaceholder(Context& ctx) : ctx_(ctx) {
     else Debug::LogWarning(std::string(where) + ": close is auto or button, not " + v);
   };
   if (auto it = s.find("close"); it != s.end() && it->is_string()) applyClose(it->get<std::string>(), "ad_placeholder");
-  if (auto it = s.find("auto_close_after"); it != s.end() && it->is_number() && it->get<double>() >= 0)
-    settings_.autoCloseAfter = it->get<double>();
+  ReadSetting(s, "ad_placeholder", "auto_close_after", 0.0, kMaxSettingSeconds, settings_.autoCloseAfter);
   if (std::string v = Env("RR_ADS_CLOSE"); !v.empty()) applyClose(v, "RR_ADS_CLOSE");
   EnvSeconds("RR_ADS_AUTO_CLOSE", settings_.autoCloseAfter);
   hook_ = ctx_.AddFrameHook(FramePhase::FrameStart, -90, [this] { Tick(); });
@@ -382,5 +382,26 @@ const AdPlaceholder::Box* AdPlaceholder::FindBox(int id) const {
   auto it = boxes_.find(id);
   return it == boxes_.end() ? nullptr : &it->second;
 }
+
+void AdPlaceholder::ListAds(std::vector<ScreenAudit::Ad>& out) const {
+  const float h = static_cast<float>(Engine::Screen::height());
+  for (const auto& [id, b] : boxes_) {
+    if (!b.object || !b.object->activeInHierarchy()) continue;
+    const Rect& r = b.spec.rect;
+    out.push_back({b.spec.title, {r.x, h - r.y - r.height, r.width, r.height}, b.object, false});
+  }
+  for (const auto& s : screens_)
+    if (s.object && s.object->activeInHierarchy())
+      out.push_back({s.spec.format, {0, 0, static_cast<float>(Engine::Screen::width()), h}, s.object, true});
+}
+
+namespace {
+const bool g_audit = [] {
+  ScreenAudit::AddAdSource([](std::vector<ScreenAudit::Ad>& out) {
+    if (auto* p = Context::Current().Find<AdPlaceholder>()) p->ListAds(out);
+  });
+  return true;
+}();
+}  // namespace
 
 }  // namespace Engine::Sdk
