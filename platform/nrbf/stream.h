@@ -139,7 +139,9 @@ class Output {
 
  private:
   void Little(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    uint8_t b[8];
+    for (int i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
+    bytes.insert(bytes.end(), b, b + n);
   }
 };
 
