@@ -452,6 +452,10 @@ void RenderService::RenderFrame(Painter& target) {
   inRender_ = true;
   stats_ = {};
   stats_.frame = ctx_.frameCount();
+  // Render textures are drawn the way the frame is (a reference frame draws them by the
+  // reference path too).
+  const auto* soft = dynamic_cast<const SoftwarePainter*>(&target);
+  texturePath_ = soft ? soft->path() : SoftwarePainter::Path::Fast;
   target.Clear(Color::black());
   std::vector<Camera*> cams;
   for (Camera* c : cameras_)
@@ -474,7 +478,7 @@ void RenderService::RenderToTexture(Camera& cam) {
     rt->Resize(d.width, d.height);
     rt->Fill(Color::clear());
   }
-  SoftwarePainter p(*rt);
+  SoftwarePainter p(*rt, texturePath_);
   RenderCamera(cam, p, false);
   rt->Apply();
   rt->drawCount++;
