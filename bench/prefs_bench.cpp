@@ -1,5 +1,6 @@
 // Cost of one get or set on the preferences store, in memory and on a file.
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -130,6 +131,24 @@ BENCHMARK(GetString)
     ->Args({kMemory, 4096})
     ->Args({kFileNormal, 32})
     ->Args({kFileNormal, 4096});
+
+// A set while another program holds the file's write lock: held in memory, never waited for.
+void SetIntLocked(benchmark::State& state) {
+  Bench b(kFileNormal);
+  sqlite3* other = nullptr;
+  sqlite3_open(b.store->Path().c_str(), &other);
+  if (sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK)
+    state.SkipWithError("could not lock the file");
+  int i = 0;
+  for (auto _ : state) {
+    b.store->SetInt(b.keys[static_cast<size_t>(i % kKeys)], i);
+    ++i;
+  }
+  state.counters["held"] = static_cast<double>(b.store->PendingWrites());
+  sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+  sqlite3_close(other);
+}
+BENCHMARK(SetIntLocked);
 
 // The static facade in front of a file store, as the game calls it.
 void FacadeGetSetInt(benchmark::State& state) {

@@ -16,6 +16,12 @@ void AdsIn::ShowCounter(std::function<void()> callback) {
   onAdsLoaded = std::move(callback);
 }
 
+void AdsIn::Cancel() {
+  counting_.Kill();
+  onAdsLoaded = nullptr;
+  gameObject()->SetActive(false);
+}
+
 void AdsIn::ShowValue(int value) {
   if (value == shown_) return;
   shown_ = value;
@@ -35,7 +41,9 @@ void AdsIn::StartCounting() {
                   .SetEase(Engine::Ease::Linear)
                   .SetTarget(this)
                   .OnComplete([this] {
-                    if (onAdsLoaded) onAdsLoaded();
+                    // A copy: what it calls may give the panel a new callback.
+                    auto callback = onAdsLoaded;
+                    if (callback) callback();
                   });
 }
 

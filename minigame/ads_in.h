@@ -24,6 +24,8 @@ class AdsIn : public Engine::Component {
   }
 
   void ShowCounter(std::function<void()> callback);
+  // The count stops where it is, the panel goes and its callback is dropped.
+  void Cancel();
   // Bound to the panel's opening in the scene.
   void StartCounting();
 

@@ -15,6 +15,7 @@
 #include "room/camera_controller.h"
 #include "room/light_controller.h"
 #include "screens/claim_coin.h"
+#include "screens/reward_credit.h"
 #include "screens/screen_util.h"
 #include "screens/text_notice.h"
 #include "screens/ui_controller.h"
@@ -170,12 +171,9 @@ void LevelCompleteUI::ClaimReward(int reward) {
                        nullptr, reward);
   if (auto* bridge = Bridge()) bridge->LogEarnCurrency("coin", reward, "daily_challenge");
   Audio()->PlayCashRegister();
-  Engine::Tween::DelayedCall(1.6f, [reward] {
-    Scripts::Manager* m = Scripts::Manager::instance();
-    m->SetGold(m->Gold() + reward);
-    m->SetGoldBeforeBuyNewRoom(m->GoldBeforeBuyNewRoom() + reward);
-    m->goldAfterBuyNewRoom += reward;
-  });
+  // Credited at the claim (the site is already saved as done): a quit while the coins fly
+  // neither loses them nor pays them twice.
+  Scripts::UI::RewardCredit::Credit(Scripts::UI::RewardCredit::Kind::Coin, reward);
   Engine::Ref<LevelCompleteUI> self(this);
   Engine::Ref<Engine::GameObject> flyRef(fly);
   Engine::Tween::DelayedCall(3.0f, [self, flyRef] {

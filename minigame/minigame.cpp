@@ -230,6 +230,9 @@ void Minigame::AllItemPlacedInRoom() {
 
 void Minigame::TimeCounterShowInter(bool enable) {
   Engine::Tween::Kill(kLoopTweenId, false);
+  ++loopRun_;
+  // A step already under way (its "Ads in" count on screen) goes with the loop it belongs to.
+  if (adsIn && adsIn->gameObject()->activeSelf()) adsIn->Cancel();
   if (!enable) return;
   Engine::Ref<Minigame> self(this);
   Engine::Tween::DelayedCall(static_cast<float>(timeShowInter), [self] {
@@ -240,11 +243,14 @@ void Minigame::TimeCounterShowInter(bool enable) {
 void Minigame::ShowLoopAdvertisement() {
   if (timeCounter) timeCounter->Pause(true);
   Engine::Ref<Minigame> self(this);
-  auto afterCount = [self] {
-    if (!self) return;
+  const int run = loopRun_;
+  auto afterCount = [self, run] {
+    if (!self || self->loopRun_ != run) return;
     if (self->adsIn) self->adsIn->gameObject()->SetActive(false);
-    auto onClosed = [self] {
-      if (!self) return;
+    auto onClosed = [self, run] {
+      // The play moved on while the advertisement was up (its belt emptied, a replay): the
+      // countdown stays as that left it and no new step is armed.
+      if (!self || self->loopRun_ != run) return;
       if (self->timeCounter) self->timeCounter->Pause(false);
       self->TimeCounterShowInter(true);
     };

@@ -97,6 +97,9 @@ class Minigame : public Nolu::Singleton<Minigame> {
   // The loop's step: the "Ads in 3..." count, then the interstitial, then the loop again.
   void ShowLoopAdvertisement();
   Engine::TweenHandle pendingReplaySpawn_;
+  // Every arming or cancelling of the loop starts a new run: a step of an older run that has
+  // already fired (its count on screen, its advertisement up) ends without touching the play.
+  int loopRun_ = 0;
 };
 
 }  // namespace Nolu

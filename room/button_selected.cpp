@@ -16,6 +16,7 @@
 #include "room/new_furniture.h"
 #include "room/pin.h"
 #include "screens/claim_coin.h"
+#include "screens/currency_sum.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_slider.h"
 #include "screens/ui_ticket_popup.h"
@@ -201,7 +202,7 @@ namespace {
 void GiveBack(CustomizableObject* slot) {
   if (!slot || slot->currentPrice <= 0) return;
   Manager* m = Manager::instance();
-  m->SetGold(m->Gold() + slot->currentPrice);
+  m->SetGold(AddCurrency(m->Gold(), slot->currentPrice));
   ClaimCoin::instance()->TxtAmount("+", slot->currentPrice);
 }
 
@@ -234,7 +235,7 @@ void ButtonSelected::OnConfirm() {
   }
   bool adOption = type == Decor::Type::MaterialObject ? (mat && mat->IsAds()) : (furnitureObject && furnitureObject->IsAds());
   if (adOption) {
-    m->SetGold(m->Gold() + currentPrice);
+    m->SetGold(AddCurrency(m->Gold(), currentPrice));
     ClaimCoin::instance()->TxtAmount("+", currentPrice);
     SelectedEvents(0);
     return;
@@ -245,7 +246,7 @@ void ButtonSelected::OnConfirm() {
     return;
   }
   if (newPrice != 0) {
-    m->SetGold(m->Gold() + currentPrice - newPrice);
+    m->SetGold(AddCurrency(m->Gold(), currentPrice - newPrice));
     ClaimCoin::instance()->TxtAmount("-", newPrice);
     SelectedEvents(newPrice);
     return;

@@ -52,10 +52,19 @@ bool FurnitureBox::PerformRaycast(RaycastHit& hit) const {
   return Physics::Raycast(ray, hit);
 }
 
+bool FurnitureBox::Dropping() const {
+  auto* driver = NewFurniture::registered();
+  if (!driver) return false;
+  for (const auto& b : driver->boxs)
+    if (b.get() == this) return true;
+  return false;
+}
+
 void FurnitureBox::Update() {
   if (!Manager::instance()->readyToPlay) return;
   // Once the content is on its way the box only waits to go.
   if (spawned) return;
+  if (Dropping()) return;
   HandleFastTap();
   if (spawned) return;
   if (!Input::GetMouseButtonDown(0) || Utils::UIDetection::IsPointerOverUIObject()) return;
@@ -93,13 +102,13 @@ void FurnitureBox::HandleFastTap() {
 }
 
 void FurnitureBox::Scale() {
-  Tween::Kill(transform());
+  pulse_.Kill();
   Vector3 s = transform()->localScale();
   s.y = defaultScale.y;
   transform()->SetLocalScale(s);
-  SequenceHandle pulse = Tween::Sequence();
-  pulse.Append(DOScaleY(transform(), defaultScale.y * 1.1f, 0.15f)).Append(DOScaleY(transform(), defaultScale.y, 0.15f));
-  pulse.SetTarget(transform());
+  pulse_ = Tween::Sequence();
+  pulse_.Append(DOScaleY(transform(), defaultScale.y * 1.1f, 0.15f)).Append(DOScaleY(transform(), defaultScale.y, 0.15f));
+  pulse_.SetTarget(transform());
 }
 
 // ---- planks -----------------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/particle_system.h"
+#include "platform/tween/tween.h"
 
 namespace Scripts::Decor {
 
@@ -134,6 +135,11 @@ class FurnitureBox : public Engine::Component {
   static bool IsInteractableTag(const std::string& tag) { return tag == "box"; }
   Engine::Vector3 PlacedPos(Furniture* obj);
   bool* RequestFlag(const std::string& trigger);
+  // Still dropping in: the furniture phase takes a box off its list when it has landed.
+  bool Dropping() const;
+
+  // The press pulse only: the drop moves the same transform and its end carries the phase on.
+  Engine::SequenceHandle pulse_;
 };
 
 }  // namespace Scripts::Decor

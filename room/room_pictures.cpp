@@ -1,12 +1,16 @@
-// The rooms' pictures for the offers and the HUD's target hint, drawn from the templates by a QA
-// script command:
+// The rooms' pictures for the offers and the HUD's target hint, and the pictures of the furniture
+// options on the option bar, drawn from the templates by QA script commands:
 //   roomshot TEMPLATE old|new FILE.png [SIZE]
+//   optionshot TEMPLATE PATH FILE.png [SIZE]
 // "old" is the room as it is entered (old stuff, old furniture, old floor and walls), "new" the
 // room in its target design (the target furniture and materials, what the delivery boxes hold).
+// An option shot is the one piece at PATH in the template, seen as the room's camera sees it.
 // Only what draws is copied, far from the scene, and seen by a camera of its own.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/content/content_loader.h"
 #include "platform/render/camera.h"
@@ -14,6 +18,9 @@
 #include "platform/render/render_texture.h"
 #include "platform/render/renderer.h"
 #include "platform/runner/script_runner.h"
+#include "room/decor_box.h"
+#include "room/decor_box_for_free_style.h"
+#include "room/free_room.h"
 #include "room/furniture.h"
 #include "room/furniture_box.h"
 #include "room/material_change.h"
@@ -32,7 +39,11 @@ const Vector3 kAway(1000, 0, 0);
 
 bool Drawn(const GameObject* g, bool target, const Room& room) {
   if (g->GetComponent<Pin>() || g->GetComponent<Camera>()) return false;
-  if (g->GetComponent<Decor::FurnitureBox>()) return false;
+  // Boxes come and go during play; free-style decor has no place of its own until it is put down.
+  if (g->GetComponent<Decor::FurnitureBox>() || g->GetComponent<Decor::DecorBox>() ||
+      g->GetComponent<FreeRoom::DecorBoxForFreeStyle>())
+    return false;
+  if (g->GetComponent<FreeRoom::Draggable>()) return false;
   if (g->GetComponent<Nolu::WoodenBox>()) return !target;
   const std::string& tag = g->tag();
   if (g->GetComponent<Decor::Furniture>()) {
@@ -78,6 +89,83 @@ void CopyVisible(const GameObject* src, Transform* dst, bool target, const Room&
   }
 }
 
+// Copies every drawing part below `src`, whatever the room state.
+void CopyParts(const GameObject* src, Transform* dst) {
+  for (Transform* t : src->transform()->children()) {
+    GameObject* g = t->gameObject();
+    if (!g->activeSelf() || g->GetComponent<Pin>()) continue;
+    GameObject* copy = GameObject::Create(g->name());
+    copy->transform()->SetParent(dst, false);
+    copy->transform()->SetLocalPosition(t->localPosition());
+    copy->transform()->SetLocalRotation(t->localRotation());
+    copy->transform()->SetLocalScale(t->localScale());
+    if (auto* f = g->GetComponent<MeshFilter>()) copy->AddComponent<MeshFilter>()->SetMesh(f->sharedMesh);
+    if (auto* r = g->GetComponent<MeshRenderer>()) copy->AddComponent<MeshRenderer>()->SetSharedMaterials(r->sharedMaterials());
+    CopyParts(g, copy->transform());
+  }
+}
+
+// Draws what stands under `root` with a transparent background into a square PNG; `center` and
+// `halfHeight` frame it for a camera looking along +z.
+std::string Shoot(Vector3 center, float halfHeight, const std::string& file, int size) {
+  GameObject* camObj = GameObject::Create("ShotCamera");
+  camObj->transform()->SetPosition(center + Vector3(0, 0, -10));
+  Camera* cam = camObj->AddComponent<Camera>();
+  cam->orthographic = true;
+  cam->orthographicSize = halfHeight;
+  cam->nearClipPlane = 0.3f;
+  cam->farClipPlane = 30;
+  cam->clearFlags = CameraClearFlags::SolidColor;
+  cam->backgroundColor = Color(0, 0, 0, 0);
+  cam->cullingMask = ~((1 << 13) | (1 << 14));
+  auto texture = std::make_shared<RenderTexture>(size, size);
+  cam->targetTexture = texture;
+  GameObject* lightObj = GameObject::Create("ShotLight");
+  lightObj->transform()->SetEulerAngles({38, 12, 0});
+  Light* light = lightObj->AddComponent<Light>();
+  light->intensity = 0.85f;
+  cam->Render();
+  bool saved = texture->SavePng(file);
+  DestroyImmediate(lightObj);
+  DestroyImmediate(camObj);
+  return saved ? std::string() : "could not write " + file;
+}
+
+std::string OptionShot(const std::string& templatePath, const std::string& path, const std::string& file, int size) {
+  GameObject* tmpl = ContentLoader::LoadTemplate(templatePath);
+  if (!tmpl) return "no template \"" + templatePath + "\"";
+  Transform* piece = tmpl->transform()->Find(path);
+  if (!piece) return "no \"" + path + "\" in \"" + templatePath + "\"";
+  GameObject* root = GameObject::Create("OptionShot");
+  root->transform()->SetPosition(kAway);
+  root->transform()->SetRotation(tmpl->transform()->rotation());
+  GameObject* holder = GameObject::Create(piece->gameObject()->name());
+  holder->transform()->SetParent(root->transform(), false);
+  holder->transform()->SetLocalRotation(piece->localRotation());
+  holder->transform()->SetLocalScale(piece->localScale());
+  CopyParts(piece->gameObject(), holder->transform());
+  bool any = false;
+  Bounds box;
+  std::vector<Transform*> open{root->transform()};
+  while (!open.empty()) {
+    Transform* t = open.back();
+    open.pop_back();
+    for (Transform* c : t->children()) open.push_back(c);
+    auto* r = t->gameObject()->GetComponent<MeshRenderer>();
+    if (!r) continue;
+    Bounds b = r->bounds();
+    if (!any) box = b;
+    box.Encapsulate(b.min());
+    box.Encapsulate(b.max());
+    any = true;
+  }
+  std::string error;
+  if (!any) error = "\"" + path + "\" draws nothing";
+  else error = Shoot(box.center, std::max(box.extents.x, box.extents.y) * 1.08f, file, size);
+  DestroyImmediate(root);
+  return error;
+}
+
 std::string RoomShot(const std::string& templatePath, bool target, const std::string& file, int size) {
   GameObject* tmpl = ContentLoader::LoadTemplate(templatePath);
   if (!tmpl) return "no template \"" + templatePath + "\"";
@@ -93,29 +181,9 @@ std::string RoomShot(const std::string& templatePath, bool target, const std::st
   if (Transform* old = tmpl->transform()->Find("OldRoom"))
     if (auto* box = old->gameObject()->GetComponent<BoxCollider>())
       diagonal = std::sqrt(box->size.x * box->size.x + box->size.z * box->size.z);
-  GameObject* camObj = GameObject::Create("RoomShotCamera");
-  camObj->transform()->SetPosition(kAway + Vector3(0, 0.3f, -10));
-  Camera* cam = camObj->AddComponent<Camera>();
-  cam->orthographic = true;
-  cam->orthographicSize = diagonal * 0.6f;
-  cam->nearClipPlane = 0.3f;
-  cam->farClipPlane = 30;
-  cam->clearFlags = CameraClearFlags::SolidColor;
-  cam->backgroundColor = Color(0, 0, 0, 0);
-  cam->cullingMask = ~((1 << 13) | (1 << 14));
-  auto texture = std::make_shared<RenderTexture>(size, size);
-  cam->targetTexture = texture;
-  GameObject* lightObj = GameObject::Create("RoomShotLight");
-  lightObj->transform()->SetEulerAngles({38, 12, 0});
-  Light* light = lightObj->AddComponent<Light>();
-  light->intensity = 0.85f;
-
-  cam->Render();
-  bool saved = texture->SavePng(file);
-  DestroyImmediate(lightObj);
-  DestroyImmediate(camObj);
+  std::string error = Shoot(kAway + Vector3(0, 0.3f, 0), diagonal * 0.6f, file, size);
   DestroyImmediate(root);
-  return saved ? std::string() : "could not write " + file;
+  return error;
 }
 
 const bool g_command = [] {
@@ -125,6 +193,13 @@ const bool g_command = [] {
     int size = words.size() > 3 ? std::atoi(words[3].c_str()) : 512;
     if (size < 16 || size > 4096) return "size out of range";
     return RoomShot(words[0], words[1] == "new", words[2], size);
+  });
+  ScriptRunner::Register("optionshot", [](ScriptRunner&, const std::string& args) -> std::string {
+    auto words = SplitWords(args);
+    if (words.size() < 3) return "expected: optionshot TEMPLATE PATH FILE.png [SIZE]";
+    int size = words.size() > 3 ? std::atoi(words[3].c_str()) : 160;
+    if (size < 16 || size > 4096) return "size out of range";
+    return OptionShot(words[0], words[1], words[2], size);
   });
   return true;
 }();

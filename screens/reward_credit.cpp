@@ -6,6 +6,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/tween/tween.h"
 #include "screens/claim_coin.h"
+#include "screens/currency_sum.h"
 #include "screens/screen_util.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_in_game.h"
@@ -19,11 +20,11 @@ namespace {
 void AddCount(const char* key, int amount, bool hint) {
   UIInGame* hud = UIController::instance()->UIInGame();
   if (hud) {
-    if (hint) hud->SetHintCount(hud->hintCount() + amount);
-    else hud->SetCleanCount(hud->cleanCount() + amount);
+    if (hint) hud->SetHintCount(AddCurrency(hud->hintCount(), amount));
+    else hud->SetCleanCount(AddCurrency(hud->cleanCount(), amount));
     return;
   }
-  PlayerPrefs::SetInt(key, std::max(PlayerPrefs::GetInt(key, 0) + amount, 0));
+  PlayerPrefs::SetInt(key, std::max(AddCurrency(PlayerPrefs::GetInt(key, 0), amount), 0));
 }
 
 ClaimType FlyType(Kind kind) {
@@ -51,12 +52,12 @@ void Credit(Kind kind, int amount) {
   Manager* m = ScreenUtil::Mgr();
   switch (kind) {
     case Kind::Coin:
-      m->SetGold(m->Gold() + amount);
-      m->SetGoldBeforeBuyNewRoom(m->GoldBeforeBuyNewRoom() + amount);
-      m->goldAfterBuyNewRoom += amount;
+      m->SetGold(AddCurrency(m->Gold(), amount));
+      m->SetGoldBeforeBuyNewRoom(AddCurrency(m->GoldBeforeBuyNewRoom(), amount));
+      m->goldAfterBuyNewRoom = AddCurrency(m->goldAfterBuyNewRoom, amount);
       break;
     case Kind::Ticket:
-      m->SetTicket(m->Ticket() + amount);
+      m->SetTicket(AddCurrency(m->Ticket(), amount));
       break;
     case Kind::Clean:
       AddCount("PlayerData.CleanCount", amount, false);
@@ -69,12 +70,14 @@ void Credit(Kind kind, int amount) {
 
 void FlyAndCredit(Transform* from, Kind kind, std::shared_ptr<Sprite> icon, int amount, const std::string& source,
                   std::function<void()> afterCredit) {
+  // Stored at the claim, which is stored already: a quit while the reward flies neither loses it
+  // nor pays it again at the next start. The fly only shows it.
+  Credit(kind, amount);
   Ref<GameObject> fly(ClaimCoin::instance()->Claim(from, FlyType(kind), nullptr, Vector3(0), nullptr,
                                                    std::move(icon), amount));
   if (kind == Kind::Coin) AudioManager::instance()->PlaySoundCoin();
   if (auto* bridge = ScreenUtil::Bridge()) bridge->LogEarnCurrency(KindName(kind), amount, source);
-  Tween::DelayedCall(1.6f, [fly, kind, amount, afterCredit] {
-    Credit(kind, amount);
+  Tween::DelayedCall(1.6f, [fly, afterCredit] {
     if (afterCredit) afterCredit();
     Tween::DelayedCall(1.0f, [fly] {
       if (!fly) return;

@@ -10,6 +10,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/text.h"
 #include "screens/claim_coin.h"
+#include "screens/currency_sum.h"
 #include "screens/screen_util.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_select_room.h"
@@ -206,11 +207,10 @@ void StoryBottomBarController::Gift() {
   Ref<GameObject> fly(ClaimCoin::instance()->Claim(barText ? barText->transform() : nullptr, ClaimType::Coin, nullptr,
                                                    Vector3(0), nullptr, nullptr, kGiftGold));
   AudioManager::instance()->PlayCashRegister();
-  Tween::DelayedCall(1.6f, [] {
-    Manager* mgr = Mgr();
-    mgr->SetGold(mgr->Gold() + kGiftGold);
-    mgr->SetGoldBeforeBuyNewRoom(mgr->Gold());
-  });
+  // Credited with the mark that it was given: a quit while the coins fly neither loses the gift
+  // nor gives it twice.
+  m->SetGold(AddCurrency(m->Gold(), kGiftGold));
+  m->SetGoldBeforeBuyNewRoom(m->Gold());
   Tween::DelayedCall(3.0f, [fly] {
     if (!fly) return;
     Tween::Kill(fly->transform());

@@ -9,14 +9,14 @@
 #include "platform/content/content_loader.h"
 #include "platform/json/json_utility.h"
 #include "platform/prefs/player_prefs.h"
-#include "platform/render/camera.h"
-#include "platform/render/light.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/scroll_rect.h"
 #include "platform/ui/text.h"
+#include "room/camera_controller.h"
+#include "room/light_controller.h"
 #include "screens/child_daily_challenge.h"
 #include "screens/daily_dates.h"
 #include "screens/daily_room.h"
@@ -83,11 +83,6 @@ void ShowTutorialHand(int hand, GameObject* target) {
   UIController::instance()->ShowDailyChallengeButtonHint(hand, target);
 }
 
-// The cameras and lights switched off for the minigame, to be switched on again as they were.
-std::vector<Ref<Component>>& SwitchedOff() {
-  static std::vector<Ref<Component>> off;
-  return off;
-}
 }  // namespace
 
 // ---- the stored record ---------------------------------------------------------------------
@@ -406,27 +401,6 @@ void UIDailyChallenge::CompleteLevel() {
   CheckNoti();
 }
 
-void UIDailyChallenge::EnableRoomView(bool enable) {
-  auto& off = SwitchedOff();
-  if (enable) {
-    for (auto& c : off)
-      if (c) c->SetEnabled(true);
-    off.clear();
-    return;
-  }
-  Scene* game = UIController::instance()->gameObject()->scene();
-  for (Camera* cam : FindObjectsOfType<Camera>())
-    if (cam->gameObject()->scene() == game && cam->enabled()) {
-      cam->SetEnabled(false);
-      off.emplace_back(cam);
-    }
-  for (Light* light : FindObjectsOfType<Light>())
-    if (light->gameObject()->scene() == game && light->enabled()) {
-      light->SetEnabled(false);
-      off.emplace_back(light);
-    }
-}
-
 void UIDailyChallenge::OnClickButtonTap() {
   // One play at a time: a second tap while the first is on its way would load the scene twice.
   if (isPlaying || starting_) return;
@@ -448,7 +422,8 @@ void UIDailyChallenge::OnClickButtonTap() {
         self->isPlaying = true;
         self->starting_ = false;
       }
-      EnableRoomView(false);
+      if (auto* cams = CameraController::registered()) cams->EnableCamera(false);
+      if (auto* lights = LightController::registered()) lights->EnableLight(false);
       Mgr()->EnableEvenSystem(false);
       if (auto* home = hub->UIStart()) home->DisplayPanelHome(false);
       if (auto* hud = hub->UIInGame()) hud->DisplayPanelInGame(false);

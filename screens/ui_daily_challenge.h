@@ -119,9 +119,6 @@ class UIDailyChallenge : public Engine::Component {
 
   // The minigame's progress; null when there is no readable save.
   static std::shared_ptr<Nolu::MinigameData> LoadProgress();
-  // The game scene's cameras and lights: off when the minigame scene has loaded; leaving it
-  // switches back on exactly those that were on.
-  static void EnableRoomView(bool enable);
 
  protected:
   void Start() override;

@@ -1,5 +1,7 @@
 #include "screens/ui_end.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,10 +19,11 @@
 #include "room/button_group.h"
 #include "room/room.h"
 #include "screens/claim_coin.h"
+#include "screens/currency_sum.h"
 #include "screens/screen_util.h"
 #include "screens/story_bottom_bar_controller.h"
 #include "screens/text_notice.h"
-#include "screens/ui_setting_calls.h"
+#include "room/camera_controller.h"
 
 namespace Scripts::UI {
 
@@ -80,17 +83,31 @@ void UIEnd::Describe(D& d) {
 
 // ---- the numbers ------------------------------------------------------------------------------
 
-int RoundHalfEven(float value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundHalfEven(float value) {
+  // A float of the largest amounts rounds up past the largest int.
+  const double r = std::nearbyint(static_cast<double>(value));
+  if (!(r < static_cast<double>(INT_MAX))) return INT_MAX;
+  if (r < static_cast<double>(INT_MIN)) return INT_MIN;
+  return static_cast<int>(r);
+}
+
+namespace {
+// The investment plus the multiple of the profit (or of the loss), stopping at the largest int.
+int GaugeAmount(int investment, int multiplier, int profit) {
+  long long part = static_cast<long long>(multiplier) * std::llabs(static_cast<long long>(profit));
+  return AddCurrency(investment, static_cast<int>(std::min<long long>(part, INT_MAX)));
+}
+}  // namespace
 
 EndResult ComputeEndResult(int price, bool isAds, int roomGoldReward, int roomInvestment) {
   // The products stay in single precision: 1250 x 0.03 is 37.5 there, and rounds to 38.
   const float small = static_cast<float>(price) * 0.03f;
   const float large = static_cast<float>(price) * 0.05f;
   EndResult r;
-  r.investment = roomInvestment + (isAds ? 0 : price);
-  r.goldReward = price + roomGoldReward + RoundHalfEven(small) + RoundHalfEven(large);
-  r.profit = r.goldReward - r.investment;
-  r.claimMore = r.investment + (r.profit > 0 ? 2 * r.profit : std::abs(r.profit));
+  r.investment = AddCurrency(roomInvestment, isAds ? 0 : price);
+  r.goldReward = AddCurrency(AddCurrency(price, roomGoldReward), RoundHalfEven(small) + RoundHalfEven(large));
+  r.profit = AddCurrency(r.goldReward, -r.investment);
+  r.claimMore = GaugeAmount(r.investment, GaugeMultiplier(0, r.profit), r.profit);
   return r;
 }
 
@@ -184,14 +201,25 @@ void UIEnd::DisplayPanelEnd(bool enable) {
 
   // Until the claim is credited the next start turns this into gold, so a quit keeps the plain
   // total. After the tutorial room nothing is paid, so there is nothing to keep.
-  if (level > 1) m->SetGoldBeforeBuyNewRoom(m->Gold() + goldReward);
+  if (level > 1) m->SetGoldBeforeBuyNewRoom(AddCurrency(m->Gold(), goldReward));
   m->SaveData(m->levels);
 
   Ref<UIEnd> self(this);
-  LaterCalls::ZoomCameraToDefault([self] {
-    if (self) self->StartCoroutine(self->ScreenShot());
-  });
+  auto capture = [self] {
+    if (self && !self->claimed_) self->StartCoroutine(self->ScreenShot());
+  };
+  if (auto* cams = CameraController::registered()) cams->ZoomCameraToDefault(capture);
+  else capture();
   if (auto* group = Existing<ButtonGroup>()) group->ResetButton();
+}
+
+void UIEnd::LeaveFinishedRoom() {
+  if (!roomFinished_) return;
+  roomFinished_ = false;
+  if (claimed_) return;
+  claimed_ = true;
+  StopAllCoroutines();
+  Hide();
 }
 
 Routine UIEnd::ScreenShot() {
@@ -513,7 +541,7 @@ void UIEnd::ArrowCallBack() {
   for (size_t i = 0; i < 6 && i < rtsfBonus.size(); ++i)
     bounds[i] = rtsfBonus[i] ? rtsfBonus[i]->anchoredPosition().x : 0;
   int segment = GaugeSegment(arrow->anchoredPosition().x, bounds);
-  claimMore = investment + GaugeMultiplier(segment, profit) * std::abs(profit);
+  claimMore = GaugeAmount(investment, GaugeMultiplier(segment, profit), profit);
   if (static_cast<size_t>(segment) < txtsBonus.size() && txtsBonus[static_cast<size_t>(segment)])
     txtsBonus[static_cast<size_t>(segment)]->SetColor(bonusTextColor);
   SetText(txtMore.get(), "+" + std::to_string(claimMore));
@@ -559,11 +587,11 @@ void UIEnd::ClaimReward(int mReward) {
                        rewardIcon->sprite(), mReward);
   }
   Audio()->PlayCashRegister();
-  Tween::DelayedCall(1.6f, [mReward] {
-    Manager* m = Mgr();
-    m->SetGold(m->Gold() + mReward);
-    m->SetGoldBeforeBuyNewRoom(m->Gold());
-  });
+  // Credited at the claim, the fly only shows it: a quit or a way home while the coins fly
+  // neither loses the claim nor pays it twice.
+  Manager* m = Mgr();
+  m->SetGold(AddCurrency(m->Gold(), mReward));
+  m->SetGoldBeforeBuyNewRoom(m->Gold());
   Ref<UIEnd> self(this);
   Ref<GameObject> flyRef(fly);
   Tween::DelayedCall(3.0f, [self, flyRef] {

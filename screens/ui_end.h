@@ -128,8 +128,9 @@ class UIEnd : public Engine::Component {
   // From the opening until the player has left the finished room (next room or home): a restart
   // now would play a finished room again and take its reward back.
   bool RoomFinished() const { return roomFinished_; }
-  // The go-home paths leave the finished room.
-  void LeaveFinishedRoom() { roomFinished_ = false; }
+  // The go-home paths leave the finished room. Before its claim that pays the plain total through
+  // the restore point, so the card still on its way neither shows nor pays.
+  void LeaveFinishedRoom();
   // The room's reward has been paid (or is on its way, 1.6 s after the claim).
   bool Claimed() const { return claimed_; }
   // The capture of the finished room shown on the card.

@@ -15,7 +15,7 @@
 #include "screens/ui_in_game.h"
 #include "screens/ui_select_room.h"
 #include "screens/ui_setting.h"
-#include "screens/ui_setting_calls.h"
+#include "screens/ui_treasure_hunt.h"
 
 namespace Scripts::UI {
 
@@ -169,7 +169,10 @@ void UIEnd::ShowReward() {
   Ref<UIEnd> self(this);
   auto open = [self, run] {
     if (!self || !self->GiftRun(run)) return;
-    if (LaterCalls::DisplayPanelTreasureHunt(Hub()->UITreaSureHunt(), true)) return;
+    if (auto* hunt = Hub()->UITreaSureHunt()) {
+      hunt->DisplayPanelTreasureHunt(true);
+      return;
+    }
     // No treasure hunt to open: on as if it had been closed, to the next room.
     self->DisplayPanelTicketReward(false);
     Mgr()->EnableEvenSystem(true);

@@ -20,9 +20,9 @@
 #include "screens/ui_end.h"
 #include "screens/ui_in_game.h"
 #include "screens/ui_select_room.h"
-#include "screens/ui_setting_calls.h"
 #include "screens/ui_slider.h"
 #include "screens/ui_start.h"
+#include "screens/ui_treasure_hunt.h"
 
 namespace Scripts::UI {
 
@@ -146,7 +146,7 @@ void UISetting::OnButtonCloseClick() { HideWithAnimation(nullptr); }
 
 void UISetting::OnButtonYouTubeClick() {
   HideWithAnimation(nullptr);
-  LaterCalls::SubcribeYoutube(Bridge());
+  if (auto* facade = Bridge()) facade->SubcribeYoutube(nullptr);
 }
 
 // ---- layouts ----------------------------------------------------------------------------------
@@ -256,6 +256,9 @@ void UISetting::GoHome() {
     SceneLoader::instance()->UnLoadSceneAdditive("Minigame", onUnload, onUnloaded);
     return;
   }
+  // A finished room's end screen goes with it before the tweens below are completed: completing
+  // its camera zoom would start the card that comes in over the home screen.
+  if (auto* end = Hub()->UIEnd()) end->LeaveFinishedRoom();
   Tween::KillAll(true, {"buttonTween"});
   m->readyToPlay = false;
   Audio()->StopInGameMusic();
@@ -325,15 +328,17 @@ void UISetting::HomeReset(HomeFrom from) {
       end->DisplayPanelTicketReward(false);
       if (fromRoom) end->LeaveFinishedRoom();
     }
-    LaterCalls::DisplayPanelTreasureHunt(hub->UITreaSureHunt(), false);
-    if (fromRoom) LaterCalls::ResetCamera();
+    if (auto* hunt = hub->UITreaSureHunt()) hunt->DisplayPanelTreasureHunt(false);
+    if (fromRoom)
+      if (auto* cams = CameraController::registered()) cams->ResetCamera();
   }
   if (auto* home = hub->UIStart()) home->DisplayPanelHome(true);
   m->EnableEvenSystem(true);
   if (room) {
     if (level >= 1 && level <= 4)
       if (auto* story = StoryBottomBarController::registered()) story->ResetStory();
-    if (level > 2 && LaterCalls::DailyBonusFirstDayOpen(hub->UIDailyBonus())) {
+    auto* bonus = hub->UIDailyBonus();
+    if (level > 2 && bonus && bonus->CurrentId() == 0 && !bonus->IsClaimed()) {
       Tween::DelayedCall(1.5f, [] {
         if (auto* bonus = UIController::instance()->UIDailyBonus()) bonus->DisplayPanelDailyBonus(true, nullptr);
       });

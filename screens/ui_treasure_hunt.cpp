@@ -48,29 +48,6 @@ void SetAnchorX(RectTransform* r, float x) {
 
 Transform* T(const Ref<Utils::MyButton>& b) { return b ? b->transform() : nullptr; }
 
-// The end screen's steps the board hands back to (the end screen may not offer them yet).
-template <class End>
-void EndNextLevel(End* end) {
-  if constexpr (requires { end->NextLevel(); }) {
-    if (end) end->NextLevel();
-  } else {
-    Debug::LogError("UITreaSureHunt: the end screen has no next step");
-  }
-}
-template <class Setting>
-void SettingGoHome(Setting* setting) {
-  if constexpr (requires { setting->GoHome(); }) {
-    if (setting) setting->GoHome();
-  } else {
-    Debug::LogError("UITreaSureHunt: the settings offer no way home");
-  }
-}
-template <class End>
-void EndHideGiftBar(End* end) {
-  if constexpr (requires { end->DisplayPanelTicketReward(false); }) {
-    if (end) end->DisplayPanelTicketReward(false);
-  }
-}
 }  // namespace
 
 UITreaSureHunt::UITreaSureHunt() : rand(static_cast<uint64_t>(Random::Range(0, 1 << 30))) {}
@@ -125,7 +102,8 @@ void UITreaSureHunt::DisplayPanelTreasureHunt(bool enable) {
   if (body) DOAnchorPosX(body.get(), -2000, 0.5f).SetEase(Ease::OutBack).SetUpdate(true).OnComplete(off);
   else off();
   // Not while the component is being created: the end screen may not exist yet.
-  if (created_) EndHideGiftBar(UIController::instance()->UIEnd());
+  if (created_)
+    if (UIEnd* end = UIController::instance()->UIEnd()) end->DisplayPanelTicketReward(false);
 }
 
 void UITreaSureHunt::Init() {
@@ -266,7 +244,9 @@ void UITreaSureHunt::OnButtonNextClick() {
   ShowInterstitial("win_continue", [self] {
     if (!self) return;
     self->DisplayPanelTreasureHunt(false);
-    Tween::DelayedCall(1.5f, [] { EndNextLevel(UIController::instance()->UIEnd()); });
+    Tween::DelayedCall(1.5f, [] {
+      if (UIEnd* end = UIController::instance()->UIEnd()) end->NextLevel();
+    });
   });
   open_ = false;
 }
@@ -278,7 +258,7 @@ void UITreaSureHunt::OnButtonHomeClick() {
     if (!self) return;
     self->DisplayPanelTreasureHunt(false);
     HideBannerCollapsible();
-    SettingGoHome(UIController::instance()->UISetting());
+    if (UISetting* setting = UIController::instance()->UISetting()) setting->GoHome();
   });
   open_ = false;
 }

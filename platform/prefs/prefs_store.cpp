@@ -17,11 +17,27 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kBusyTimeoutMs = 2000;
+// Opening waits for a lock another program holds: the stored values must be read before the game
+// goes on. After that nothing waits, except the last try at close.
+constexpr int kOpenBusyTimeoutMs = 2000;
+constexpr int kCloseBusyTimeoutMs = 1000;
+// Values kept in memory: each up to this size, and this much in all.
+constexpr size_t kCacheValueBytes = 64 * 1024;
+constexpr size_t kCacheBytes = 4 * 1024 * 1024;
+constexpr size_t kEntryOverhead = 64;
+// A held-values file bigger than this was not written by the store.
+constexpr uintmax_t kHeldFileBytes = 64u * 1024 * 1024;
+constexpr auto kRetryFirst = std::chrono::milliseconds(50);
+constexpr auto kRetryMost = std::chrono::milliseconds(1000);
 
 bool IsDamage(int rc) {
   int primary = rc & 0xff;
   return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+bool IsBusy(int rc) {
+  int primary = rc & 0xff;
+  return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
 }
 
 // Resets a statement when the call that used it returns, so no read transaction stays open.
@@ -53,6 +69,22 @@ std::string Timestamp() {
   return buf;
 }
 
+// "<path>.corrupt-<time>", numbered when that name is taken.
+std::string AsideName(const std::string& path) {
+  std::error_code ec;
+  std::string aside = path + ".corrupt-" + Timestamp();
+  for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
+    aside = path + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
+  return aside;
+}
+
+size_t EntrySize(std::string_view key, const std::optional<std::variant<int, float, std::string>>& v) {
+  size_t bytes = key.size() + kEntryOverhead;
+  if (v)
+    if (const std::string* s = std::get_if<std::string>(&*v)) bytes += s->size();
+  return bytes;
+}
+
 }  // namespace
 
 PrefsStore::PrefsStore(std::string path, Durability durability)
@@ -64,26 +96,42 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const std::string& path, Durabi
     store->FallBackToMemory("no file name was given");
     return store;
   }
+  std::lock_guard lock(store->mutex_);
   store->OpenFileOrFallBack();
+  if (!store->memory_) {
+    sqlite3_busy_timeout(store->db_, 0);
+    store->TakeHeldFile();
+  }
   return store;
 }
 
 std::unique_ptr<PrefsStore> PrefsStore::InMemory() {
   std::unique_ptr<PrefsStore> store(new PrefsStore("", Durability::Normal));
   store->memory_ = true;
-  std::string damage;
-  if (!store->OpenDatabase(":memory:", &damage)) {
-    Debug::LogError("Preferences: could not create an in-memory store; values are kept in a plain map");
-  }
   return store;
 }
 
 PrefsStore::~PrefsStore() {
   PlayerPrefs::Forget(this);
-  std::lock_guard lock(mutex_);
-  if (!memory_ && (!pending_.empty() || pendingClearAll_) && !FlushPending()) {
-    Debug::LogError("Preferences: " + std::to_string(pending_.size()) +
-                    " value(s) could not be written to " + path_ + " and are lost");
+  std::unique_lock lock(mutex_);
+  stop_ = true;
+  wake_.notify_all();
+  if (writer_.joinable()) {
+    lock.unlock();
+    writer_.join();
+    lock.lock();
+  }
+  if (!memory_ && (!pending_.empty() || pendingClearAll_)) {
+    sqlite3_busy_timeout(db_, kCloseBusyTimeoutMs);
+    if (!FlushPending()) {
+      const std::string count = std::to_string(pending_.size() + (pendingClearAll_ ? 1 : 0));
+      if (WriteHeldFile())
+        Debug::LogError("Preferences: " + count + " value(s) could not be written to \"" + path_ +
+                        "\"; kept in \"" + HeldPath() + "\" for the next start");
+      else
+        Debug::LogError("Preferences: " + count + " value(s) could not be written to \"" + path_ +
+                        "\" and are lost");
+    }
   }
   CloseDatabase(false);
 }
@@ -95,7 +143,7 @@ bool PrefsStore::IsInMemory() const {
 
 size_t PrefsStore::PendingWrites() const {
   std::lock_guard lock(mutex_);
-  return memory_ && !db_ ? 0 : pending_.size() + (pendingClearAll_ ? 1 : 0);
+  return memory_ ? 0 : pending_.size() + (pendingClearAll_ ? 1 : 0);
 }
 
 void PrefsStore::OpenFileOrFallBack() {
@@ -122,8 +170,10 @@ void PrefsStore::FallBackToMemory(const std::string& reason) {
   Debug::LogError("Preferences: could not open the store file \"" + path_ + "\": " + reason +
                   "; running in memory, values set in this run will not be kept");
   memory_ = true;
-  std::string damage;
-  OpenDatabase(":memory:", &damage);
+  // Whatever was held lives in the cache now; there is no file to write it to.
+  for (auto& [key, value] : pending_) Remember(key, value);
+  pending_.clear();
+  pendingClearAll_ = false;
 }
 
 // Opens `target` and checks it. On failure the connection stays open for the error text (the
@@ -131,7 +181,6 @@ void PrefsStore::FallBackToMemory(const std::string& reason) {
 bool PrefsStore::OpenDatabase(const std::string& target, std::string* damage) {
   CloseDatabase(false);
   damage->clear();
-  const bool file = target != ":memory:";
   int rc = sqlite3_open_v2(target.c_str(), &db_,
                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX |
                                SQLITE_OPEN_EXRESCODE,
@@ -141,45 +190,43 @@ bool PrefsStore::OpenDatabase(const std::string& target, std::string* damage) {
     return false;
   };
   if (rc != SQLITE_OK) return failed("open");
-  sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  sqlite3_busy_timeout(db_, kOpenBusyTimeoutMs);
 
   // Reading the schema is the first thing that touches the file: a file that is not a database
   // fails here.
   rc = sqlite3_exec(db_, "SELECT count(*) FROM sqlite_schema", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return failed("read schema");
 
-  if (file) {
-    std::string mode;
-    rc = sqlite3_exec(
-        db_, "PRAGMA journal_mode=WAL",
-        [](void* out, int, char** values, char**) {
-          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-          return 0;
-        },
-        &mode, nullptr);
-    if (rc != SQLITE_OK) return failed("journal mode");
-    if (mode != "wal")
-      Debug::LogWarning("Preferences: \"" + path_ + "\" cannot use a WAL journal (got \"" + mode +
-                        "\")");
-    rc = sqlite3_exec(db_,
-                      durability_ == Durability::Full ? "PRAGMA synchronous=FULL"
-                                                      : "PRAGMA synchronous=NORMAL",
-                      nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) return failed("synchronous");
+  std::string mode;
+  rc = sqlite3_exec(
+      db_, "PRAGMA journal_mode=WAL",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+        return 0;
+      },
+      &mode, nullptr);
+  if (rc != SQLITE_OK) return failed("journal mode");
+  if (mode != "wal")
+    Debug::LogWarning("Preferences: \"" + path_ + "\" cannot use a WAL journal (got \"" + mode +
+                      "\")");
+  rc = sqlite3_exec(db_,
+                    durability_ == Durability::Full ? "PRAGMA synchronous=FULL"
+                                                    : "PRAGMA synchronous=NORMAL",
+                    nullptr, nullptr, nullptr);
+  if (rc != SQLITE_OK) return failed("synchronous");
 
-    std::string check;
-    rc = sqlite3_exec(
-        db_, "PRAGMA quick_check(1)",
-        [](void* out, int, char** values, char**) {
-          *static_cast<std::string*>(out) = values[0] ? values[0] : "";
-          return 0;
-        },
-        &check, nullptr);
-    if (rc != SQLITE_OK) return failed("integrity check");
-    if (check != "ok") {
-      *damage = "integrity check: " + check;
-      return false;
-    }
+  std::string check;
+  rc = sqlite3_exec(
+      db_, "PRAGMA quick_check(1)",
+      [](void* out, int, char** values, char**) {
+        *static_cast<std::string*>(out) = values[0] ? values[0] : "";
+        return 0;
+      },
+      &check, nullptr);
+  if (rc != SQLITE_OK) return failed("integrity check");
+  if (check != "ok") {
+    *damage = "integrity check: " + check;
+    return false;
   }
 
   rc = sqlite3_exec(db_,
@@ -202,7 +249,6 @@ bool PrefsStore::Prepare() {
   };
   const Entry entries[] = {
       {&select_, "SELECT type, value FROM prefs WHERE key = ?1"},
-      {&exists_, "SELECT 1 FROM prefs WHERE key = ?1"},
       {&upsert_,
        "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
        "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value"},
@@ -221,7 +267,7 @@ bool PrefsStore::Prepare() {
 
 void PrefsStore::CloseDatabase(bool damaged) {
   for (sqlite3_stmt** stmt :
-       {&select_, &exists_, &upsert_, &delete_, &deleteAll_, &begin_, &commit_, &rollback_}) {
+       {&select_, &upsert_, &delete_, &deleteAll_, &begin_, &commit_, &rollback_}) {
     sqlite3_finalize(*stmt);
     *stmt = nullptr;
   }
@@ -235,10 +281,7 @@ void PrefsStore::CloseDatabase(bool damaged) {
 bool PrefsStore::MoveAside(const std::string& reason) {
   CloseDatabase(true);
   std::error_code ec;
-  std::string aside = path_ + ".corrupt-" + Timestamp();
-  for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
-    aside = path_ + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
-
+  std::string aside = AsideName(path_);
   fs::rename(path_, aside, ec);
   if (ec) {
     Debug::LogError("Preferences: the store file \"" + path_ + "\" is damaged (" + reason +
@@ -262,17 +305,27 @@ bool PrefsStore::MoveAside(const std::string& reason) {
   return true;
 }
 
-// A statement found the file damaged while running: move it aside and go on with a fresh one.
+// A statement found the file damaged while running: move it aside and go on with a fresh one,
+// which gets every value this run knows.
 bool PrefsStore::Recover(int rc) {
   if (!IsDamage(rc) || memory_) return false;
   std::string reason = std::string("while running: ") + sqlite3_errstr(rc);
   if (!MoveAside(reason)) {
     FallBackToMemory("it is damaged and could not be moved aside");
-    return db_ != nullptr;
+    return false;
   }
   std::string damage;
-  if (!OpenDatabase(path_, &damage)) FallBackToMemory("a fresh file could not be created");
-  return db_ != nullptr;
+  if (!OpenDatabase(path_, &damage)) {
+    FallBackToMemory("a fresh file could not be created");
+    return false;
+  }
+  sqlite3_busy_timeout(db_, 0);
+  // What the damaged file held beyond this is still in the file moved aside.
+  pendingClearAll_ = false;
+  for (const auto& [key, value] : cache_)
+    if (value && !pending_.contains(key)) pending_.emplace(key, value);
+  if (!pending_.empty()) FlushPending(false);
+  return true;
 }
 
 int PrefsStore::StepOnce(sqlite3_stmt* stmt) {
@@ -318,16 +371,6 @@ int PrefsStore::ReadRow(std::string_view key, std::optional<Value>* out) {
   return SQLITE_OK;
 }
 
-int PrefsStore::ExistsRow(std::string_view key, bool* out) {
-  *out = false;
-  StmtReset reset{exists_};
-  int rc = BindKey(exists_, key);
-  if (rc != SQLITE_OK) return rc;
-  rc = sqlite3_step(exists_);
-  if (rc == SQLITE_ROW) *out = true;
-  return rc == SQLITE_ROW || rc == SQLITE_DONE ? SQLITE_OK : rc;
-}
-
 int PrefsStore::WriteRow(std::string_view key, const Pending& value) {
   if (!value) {
     int rc = BindKey(delete_, key);
@@ -352,53 +395,91 @@ int PrefsStore::WriteRow(std::string_view key, const Pending& value) {
   return StepOnce(upsert_);
 }
 
-std::optional<PrefsStore::Value> PrefsStore::Read(std::string_view key) {
-  if (!pending_.empty() || pendingClearAll_) {
-    if (auto it = pending_.find(key); it != pending_.end()) return it->second;
-    if (pendingClearAll_) return std::nullopt;
+// Keeps what a key holds now, within the memory budget; a key it cannot keep is forgotten, so the
+// next read asks the held writes or the file.
+void PrefsStore::Remember(std::string_view key, const Pending& value) {
+  auto it = cache_.find(key);
+  if (it != cache_.end()) {
+    cacheBytes_ -= EntrySize(key, it->second);
+    cache_.erase(it);
   }
-  if (!db_) return std::nullopt;
-  std::optional<Value> out;
-  int rc = ReadRow(key, &out);
-  if (rc != SQLITE_OK && Recover(rc)) rc = ReadRow(key, &out);
-  if (rc != SQLITE_OK) {
-    ReadFailed(key, rc);
-    return std::nullopt;
-  }
-  readFailing_ = false;
-  return out;
+  const size_t bytes = EntrySize(key, value);
+  // In memory the cache is the store: no budget.
+  if (!memory_ &&
+      (bytes - key.size() - kEntryOverhead > kCacheValueBytes || cacheBytes_ + bytes > kCacheBytes))
+    return;
+  cache_.emplace(std::string(key), value);
+  cacheBytes_ += bytes;
 }
 
-bool PrefsStore::Exists(std::string_view key) {
+// Valid until the next call under the lock; nullptr for an absent key.
+const PrefsStore::Value* PrefsStore::Read(std::string_view key) {
+  if (auto it = cache_.find(key); it != cache_.end()) return it->second ? &*it->second : nullptr;
   if (!pending_.empty() || pendingClearAll_) {
-    if (auto it = pending_.find(key); it != pending_.end()) return it->second.has_value();
-    if (pendingClearAll_) return false;
+    if (auto it = pending_.find(key); it != pending_.end())
+      return it->second ? &*it->second : nullptr;
+    if (pendingClearAll_) return nullptr;
   }
-  if (!db_) return false;
-  bool out = false;
-  int rc = ExistsRow(key, &out);
-  if (rc != SQLITE_OK && Recover(rc)) rc = ExistsRow(key, &out);
+  if (!db_) return nullptr;
+  int rc = ReadRow(key, &scratch_);
+  if (rc != SQLITE_OK && Recover(rc)) rc = ReadRow(key, &scratch_);
   if (rc != SQLITE_OK) {
+    // Not remembered: the next read asks the file again.
     ReadFailed(key, rc);
-    return false;
+    return nullptr;
   }
   readFailing_ = false;
-  return out;
+  Remember(key, scratch_);
+  return scratch_ ? &*scratch_ : nullptr;
 }
 
 void PrefsStore::Write(std::string_view key, Pending value) {
+  Remember(key, value);
+  if (memory_) return;
   if (!db_ || !pending_.empty() || pendingClearAll_) {
     // Earlier writes are still held: this one joins them so they reach the file in order.
-    if (auto it = pending_.find(key); it != pending_.end()) it->second = std::move(value);
-    else pending_.emplace(std::string(key), std::move(value));
-    if (db_) FlushPending();
+    Hold(key, std::move(value));
     return;
   }
   int rc = WriteRow(key, value);
   if (rc != SQLITE_OK && Recover(rc)) rc = WriteRow(key, value);
-  if (rc != SQLITE_OK) {
-    pending_.emplace(std::string(key), std::move(value));
-    WriteFailed(key, rc);
+  if (rc == SQLITE_OK) return;
+  if (memory_) {
+    Remember(key, value);  // the file went; the value lives in memory alone
+    return;
+  }
+  WriteFailed(key, rc);
+  Hold(key, std::move(value));
+}
+
+void PrefsStore::Hold(std::string_view key, Pending value) {
+  if (auto it = pending_.find(key); it != pending_.end()) it->second = std::move(value);
+  else pending_.emplace(std::string(key), std::move(value));
+  StartWriter();
+}
+
+void PrefsStore::StartWriter() {
+  if (writer_.joinable()) {
+    wake_.notify_all();
+    return;
+  }
+  if (stop_) return;
+  writer_ = std::thread([this] { WriterLoop(); });
+}
+
+// Retries held writes off the caller's thread, more slowly while they keep failing.
+void PrefsStore::WriterLoop() {
+  std::unique_lock lock(mutex_);
+  auto wait = kRetryFirst;
+  while (!stop_) {
+    if (pending_.empty() && !pendingClearAll_) {
+      wait = kRetryFirst;
+      wake_.wait(lock);
+      continue;
+    }
+    wake_.wait_for(lock, wait, [this] { return stop_; });
+    if (stop_ || !db_ || (pending_.empty() && !pendingClearAll_)) continue;
+    wait = FlushPending() ? kRetryFirst : std::min<std::chrono::milliseconds>(wait * 2, kRetryMost);
   }
 }
 
@@ -419,7 +500,8 @@ bool PrefsStore::FlushPending(bool retry) {
   if (rc == SQLITE_OK) rc = StepOnce(commit_);
   if (rc != SQLITE_OK) {
     if (!sqlite3_get_autocommit(db_)) StepOnce(rollback_);
-    if (retry && Recover(rc)) return FlushPending(false);
+    if (retry && Recover(rc)) return pending_.empty();
+    if (memory_) return false;
     WriteFailed(failedKey.empty() ? std::string_view("(held values)") : failedKey, rc);
     return false;
   }
@@ -430,7 +512,15 @@ bool PrefsStore::FlushPending(bool retry) {
   pending_.clear();
   pendingClearAll_ = false;
   writeFailing_ = false;
+  DropHeldFile();
   return true;
+}
+
+void PrefsStore::DropHeldFile() {
+  if (!heldFile_) return;
+  std::error_code ec;
+  fs::remove(HeldPath(), ec);
+  heldFile_ = false;
 }
 
 void PrefsStore::ReadFailed(std::string_view key, int rc) {
@@ -444,15 +534,130 @@ void PrefsStore::ReadFailed(std::string_view key, int rc) {
 void PrefsStore::WriteFailed(std::string_view key, int rc) {
   if (writeFailing_) return;
   writeFailing_ = true;
-  Debug::LogError("Preferences: could not write " + Quoted(key) + " to \"" + path_ +
-                  "\": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc)) +
-                  "; keeping it in memory and retrying on the next write");
+  const std::string why = IsBusy(rc) ? std::string("it is locked by another program")
+                                     : std::string(db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+  Debug::LogError("Preferences: could not write " + Quoted(key) + " to \"" + path_ + "\": " + why +
+                  "; keeping it in memory and retrying in the background");
+}
+
+// The held-values file: one table of rows like the store's, type -1 for a deleted key, and a
+// "cleared" table whose one row stands for a DeleteAll before them.
+bool PrefsStore::WriteHeldFile() {
+  const std::string target = HeldPath();
+  const std::string temp = target + "-new";
+  std::error_code ec;
+  fs::remove(temp, ec);
+  sqlite3* held = nullptr;
+  bool ok = sqlite3_open_v2(temp.c_str(), &held, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
+                            nullptr) == SQLITE_OK;
+  ok = ok && sqlite3_exec(held,
+                          "PRAGMA journal_mode=OFF; PRAGMA synchronous=FULL; BEGIN;"
+                          "CREATE TABLE held(key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT "
+                          "NULL, value) WITHOUT ROWID; CREATE TABLE cleared(x);",
+                          nullptr, nullptr, nullptr) == SQLITE_OK;
+  if (ok && pendingClearAll_)
+    ok = sqlite3_exec(held, "INSERT INTO cleared VALUES(1)", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_stmt* insert = nullptr;
+  ok = ok && sqlite3_prepare_v2(held, "INSERT INTO held VALUES(?1, ?2, ?3)", -1, &insert,
+                                nullptr) == SQLITE_OK;
+  for (auto it = pending_.begin(); ok && it != pending_.end(); ++it) {
+    const auto& [key, value] = *it;
+    BindKey(insert, key);
+    sqlite3_bind_int(insert, 2, value ? static_cast<int>(value->index()) : -1);
+    if (!value) sqlite3_bind_null(insert, 3);
+    else if (const int* i = std::get_if<int>(&*value)) sqlite3_bind_int(insert, 3, *i);
+    else if (const float* f = std::get_if<float>(&*value))
+      sqlite3_bind_double(insert, 3, static_cast<double>(*f));
+    else {
+      const std::string& s = std::get<std::string>(*value);
+      sqlite3_bind_text(insert, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+    }
+    ok = sqlite3_step(insert) == SQLITE_DONE;
+    sqlite3_reset(insert);
+  }
+  sqlite3_finalize(insert);
+  ok = ok && sqlite3_exec(held, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+  sqlite3_close_v2(held);
+  if (ok) fs::rename(temp, target, ec);
+  if (!ok || ec) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+// Values an earlier run could not write: they are held again and written now if the file is free.
+void PrefsStore::TakeHeldFile() {
+  const std::string heldPath = HeldPath();
+  std::error_code ec;
+  if (!fs::exists(heldPath, ec)) return;
+  const uintmax_t size = fs::file_size(heldPath, ec);
+  sqlite3* held = nullptr;
+  bool ok = !ec && size <= kHeldFileBytes &&
+            sqlite3_open_v2(heldPath.c_str(), &held, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK;
+  sqlite3_stmt* rows = nullptr;
+  ok = ok && sqlite3_prepare_v2(held, "SELECT key, type, value FROM held", -1, &rows, nullptr) ==
+                 SQLITE_OK;
+  std::map<std::string, Pending, std::less<>> taken;
+  int rc = SQLITE_DONE;
+  while (ok && (rc = sqlite3_step(rows)) == SQLITE_ROW) {
+    const char* key = reinterpret_cast<const char*>(sqlite3_column_blob(rows, 0));
+    std::string name(key ? key : "", static_cast<size_t>(sqlite3_column_bytes(rows, 0)));
+    switch (sqlite3_column_int(rows, 1)) {
+      case -1: taken[name] = std::nullopt; break;
+      case 0: taken[name] = Value(std::in_place_index<0>, sqlite3_column_int(rows, 2)); break;
+      case 1:
+        taken[name] = Value(std::in_place_index<1>,
+                            sqlite3_column_type(rows, 2) == SQLITE_NULL
+                                ? std::nanf("")
+                                : static_cast<float>(sqlite3_column_double(rows, 2)));
+        break;
+      case 2: {
+        const char* text = reinterpret_cast<const char*>(sqlite3_column_blob(rows, 2));
+        taken[name] = Value(std::in_place_index<2>,
+                            std::string(text ? text : "",
+                                        static_cast<size_t>(sqlite3_column_bytes(rows, 2))));
+        break;
+      }
+      default: break;  // not a row this store writes
+    }
+  }
+  ok = ok && rc == SQLITE_DONE;
+  sqlite3_finalize(rows);
+  bool cleared = false;
+  if (ok) {
+    rc = sqlite3_exec(
+        held, "SELECT 1 FROM cleared LIMIT 1",
+        [](void* out, int, char**, char**) {
+          *static_cast<bool*>(out) = true;
+          return 0;
+        },
+        &cleared, nullptr);
+    ok = rc == SQLITE_OK;
+  }
+  sqlite3_close_v2(held);
+  if (!ok) {
+    const std::string aside = AsideName(heldPath);
+    fs::rename(heldPath, aside, ec);
+    Debug::LogError("Preferences: the held values in \"" + heldPath +
+                    "\" cannot be read; moved the file to \"" + aside + "\"");
+    return;
+  }
+  heldFile_ = true;
+  pendingClearAll_ = cleared;
+  pending_ = std::move(taken);
+  const std::string count = std::to_string(pending_.size());
+  if (FlushPending())
+    Debug::Log("Preferences: wrote " + count + " value(s) held by an earlier run in \"" +
+               heldPath + "\"");
+  else
+    StartWriter();
 }
 
 int PrefsStore::GetInt(std::string_view key, int def) {
   std::lock_guard lock(mutex_);
-  auto v = Read(key);
-  const int* i = v ? std::get_if<int>(&*v) : nullptr;
+  const Value* v = Read(key);
+  const int* i = v ? std::get_if<int>(v) : nullptr;
   return i ? *i : def;
 }
 
@@ -463,8 +668,8 @@ void PrefsStore::SetInt(std::string_view key, int value) {
 
 float PrefsStore::GetFloat(std::string_view key, float def) {
   std::lock_guard lock(mutex_);
-  auto v = Read(key);
-  const float* f = v ? std::get_if<float>(&*v) : nullptr;
+  const Value* v = Read(key);
+  const float* f = v ? std::get_if<float>(v) : nullptr;
   return f ? *f : def;
 }
 
@@ -475,9 +680,9 @@ void PrefsStore::SetFloat(std::string_view key, float value) {
 
 std::string PrefsStore::GetString(std::string_view key, const std::string& def) {
   std::lock_guard lock(mutex_);
-  auto v = Read(key);
-  std::string* s = v ? std::get_if<std::string>(&*v) : nullptr;
-  return s ? std::move(*s) : def;
+  const Value* v = Read(key);
+  const std::string* s = v ? std::get_if<std::string>(v) : nullptr;
+  return s ? *s : def;
 }
 
 void PrefsStore::SetString(std::string_view key, std::string_view value) {
@@ -487,7 +692,7 @@ void PrefsStore::SetString(std::string_view key, std::string_view value) {
 
 bool PrefsStore::HasKey(std::string_view key) {
   std::lock_guard lock(mutex_);
-  return Exists(key);
+  return Read(key) != nullptr;
 }
 
 void PrefsStore::DeleteKey(std::string_view key) {
@@ -497,22 +702,21 @@ void PrefsStore::DeleteKey(std::string_view key) {
 
 void PrefsStore::DeleteAll() {
   std::lock_guard lock(mutex_);
-  if (!db_) {
-    pending_.clear();
-    return;
-  }
-  if (!pending_.empty() || pendingClearAll_) {
-    pending_.clear();
+  cache_.clear();
+  cacheBytes_ = 0;
+  if (memory_) return;
+  pending_.clear();
+  if (!db_ || pendingClearAll_) {
     pendingClearAll_ = true;
-    FlushPending();
     return;
   }
   int rc = StepOnce(deleteAll_);
   if (rc != SQLITE_OK && Recover(rc)) rc = StepOnce(deleteAll_);
-  if (rc != SQLITE_OK) {
-    pendingClearAll_ = true;
-    WriteFailed("(all keys)", rc);
-  }
+  if (rc == SQLITE_OK) DropHeldFile();
+  if (rc == SQLITE_OK || memory_) return;
+  pendingClearAll_ = true;
+  WriteFailed("(all keys)", rc);
+  StartWriter();
 }
 
 void PrefsStore::Save() {

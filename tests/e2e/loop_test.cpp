@@ -185,18 +185,17 @@ TEST_F(LoopTest, firstStartTutorialRoomThenABoughtRoomToItsRewardAndOn) {
   ASSERT_TRUE(TapWhenReady(kTapToPlay));
   ASSERT_TRUE(RunUntil([this] { return m_->readyToPlay; }, 5));
   FinishRoom(90, 0, 85);
-  // 300 + 90 + 9 + 15 on top of what was left, kept as the restore point until the claim is credited.
+  // 300 + 90 + 9 + 15 on top of what was left, kept as the restore point until the claim.
   ExpectStored({2, 9700, 10114}, "second end screen");
   EXPECT_TRUE(bought->done);
   EXPECT_TRUE(StoredDone(0));
   EXPECT_FALSE(StoredDone(1));
 
-  // ---- the plain claim: "no_thanks", then the credit 1.6 s after the coins start.
+  // ---- the plain claim: "no_thanks", then the credit with the claim, while the coins fly.
   ASSERT_TRUE(TapWhenReady(kEnough, 16));
-  Run(1.0);
-  ExpectStored({2, 9700, 10114}, "coins flying");
-  Run(0.7);
   ExpectStored({2, 10114, 10114}, "claim credited");
+  Run(1.7);
+  ExpectStored({2, 10114, 10114}, "coins landed");
 
   // ---- the gift bar: the first seventh; below level 3 next only.
   ASSERT_TRUE(RunUntil([] { return TextAt(kGiftPercent) == "14%"; }, 8));

@@ -95,9 +95,9 @@ TEST_F(ResultScreen, CollectFinishesTheSiteSavesAndPaysOnce) {
 
   result()->OnButtonContinueClick();
   result()->OnButtonContinueClick();  // a second press claims nothing more
-  RunFor(1.5);
-  EXPECT_EQ(m->Gold(), 100);
-  RunFor(0.2);
+  // Credited at the claim; the fly only shows it.
+  EXPECT_EQ(m->Gold(), 100 + bonus);
+  RunFor(1.7);
   EXPECT_EQ(m->Gold(), 100 + bonus);
   EXPECT_EQ(m->GoldBeforeBuyNewRoom(), 60 + bonus);
   EXPECT_EQ(m->goldAfterBuyNewRoom, 40 + bonus);

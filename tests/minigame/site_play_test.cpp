@@ -64,6 +64,30 @@ TEST_F(SitePlay, AdvertisementComesAtItsIntervalWhileTheCountdownWaits) {
   EXPECT_TRUE(AdsInShown());
 }
 
+TEST_F(SitePlay, TheBeltEmptiedDuringTheAdsInCountEndsThatStep) {
+  game->timeShowInter = 5;
+  PlaceItem(0, 0, 0);
+  ASSERT_TRUE(RunUntil([this] { return AdsInShown(); }, 6));
+  // The rest of the belt goes onto the shelf while the panel counts.
+  int x = site()->availableItems[0]->stats.sizeId.x;
+  for (size_t i = 1; i < site()->availableItems.size(); ++i) {
+    int w = site()->availableItems[i]->stats.sizeId.x;
+    PlaceItem(static_cast<int>(i), x + (w - 1) / 2, 0);
+    x += w;
+  }
+  ASSERT_EQ(BeltCount(), 0u) << LogDump();
+  ASSERT_TRUE(Shown(result()->phase1));
+  EXPECT_FALSE(AdsInShown()) << "the count goes with the step it belonged to";
+  const float held = counter()->remain;
+  RunFor(8);
+  EXPECT_EQ(LoggedCount(kInterstitialShown), 0u) << "no advertisement over the result";
+  EXPECT_FALSE(AdsInShown());
+  EXPECT_FALSE(counter()->playing);
+  EXPECT_FLOAT_EQ(counter()->remain, held);
+  EXPECT_FALSE(Engine::Tween::IsTweening(Nolu::Minigame::kLoopTweenId));
+  EXPECT_TRUE(Shown(result()->phase1)) << "the won play stays won";
+}
+
 TEST_F(SitePlay, NoAdvertisementInTheLastTenSeconds) {
   game->timeShowInter = 5;
   PlaceItem(0, 0, 0);

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -277,14 +279,16 @@ TEST_F(PrefsFile, UsesAWriteAheadLog) {
   EXPECT_EQ(header[19], 2);
 }
 
-TEST_F(PrefsFile, TwoStoresOnOneFileSeeEachOthersWrites) {
+TEST_F(PrefsFile, AStoreOpenedLaterSeesWhatAnEarlierOneWrote) {
   auto a = PrefsStore::OpenFile(path_);
-  auto b = PrefsStore::OpenFile(path_);
   a->SetInt("shared", 1);
+  auto b = PrefsStore::OpenFile(path_);
   EXPECT_EQ(b->GetInt("shared"), 1);
   b->SetString("shared", "two");
-  EXPECT_EQ(a->GetString("shared"), "two");
-  EXPECT_EQ(a->GetInt("shared", -1), -1);
+  a.reset();
+  auto c = PrefsStore::OpenFile(path_);
+  EXPECT_EQ(c->GetString("shared"), "two");
+  EXPECT_EQ(c->GetInt("shared", -1), -1);
 }
 
 // The child reports every set that has returned; whatever it reported must be in the file after
@@ -452,6 +456,27 @@ TEST_F(PrefsFile, DamageFoundWhileRunningMovesTheFileAsideToo) {
   EXPECT_EQ(again->GetInt("new"), 3);
 }
 
+TEST_F(PrefsFile, DamageFoundWhileRunningKeepsTheValuesOfThisRun) {
+  {
+    auto store = PrefsStore::OpenFile(path_);
+    for (int i = 0; i < 1500; ++i) store->SetString(Name("old", i), std::string(4000, 'o'));
+  }
+  auto store = PrefsStore::OpenFile(path_);
+  EXPECT_EQ(store->GetString("old7"), std::string(4000, 'o'));
+  store->SetInt("gold", 250);
+  Overwrite(path_, 4096 * 3, std::string(4096 * 400, '\x5a'));
+  size_t cursor = LogCapture::Get().Count();
+  store->SetInt("gold", 300);  // the write that runs into the damage
+  for (int i = 0; i < 1500 && !LogCapture::Get().Contains("while running", cursor); ++i)
+    store->GetString(Name("old", i));
+  ASSERT_TRUE(LogCapture::Get().ContainsAt(LogLevel::Error, "is damaged (while running", cursor));
+  EXPECT_EQ(store->GetInt("gold"), 300);
+  store.reset();
+  auto again = PrefsStore::OpenFile(path_);
+  EXPECT_EQ(again->GetInt("gold"), 300);
+  EXPECT_EQ(again->GetString("old7"), std::string(4000, 'o'));
+}
+
 TEST_F(PrefsFile, ATableOfAnotherLayoutIsMovedAside) {
   RawExec(path_, "CREATE TABLE prefs(name TEXT, data BLOB); INSERT INTO prefs VALUES('a', 'b');");
   size_t cursor = LogCapture::Get().Count();
@@ -577,6 +602,146 @@ TEST_F(PrefsFile, HeldWritesAreFlushedWhenTheStoreCloses) {
   store.reset();
   auto again = PrefsStore::OpenFile(path_);
   EXPECT_EQ(again->GetString("big").size(), size_t{1} << 20);
+}
+
+// ---------------------------------------------------------------------------------------------
+// A file another program holds locked for writing.
+
+class WriteLock {
+ public:
+  explicit WriteLock(const std::string& path) {
+    sqlite3_open(path.c_str(), &db_);
+    held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~WriteLock() { Release(); }
+  void Release() {
+    if (db_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(db_);
+    db_ = nullptr;
+  }
+  bool held() const { return held_; }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool held_ = false;
+};
+
+// What the file itself holds for a key, read past the store.
+std::optional<std::string> InFile(const std::string& path, const std::string& key) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  std::optional<std::string> out;
+  if (sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1", -1, &stmt, nullptr) ==
+      SQLITE_OK) {
+    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+    if (sqlite3_step(stmt) == SQLITE_ROW)
+      out = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  }
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return out;
+}
+
+// Polls a condition another thread makes true; false when it did not within the bound.
+bool Eventually(const std::function<bool()>& done) {
+  for (int i = 0; i < 1000; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return done();
+}
+
+TEST_F(PrefsFile, SetsOnALockedFileAreHeldAndWrittenInTheBackgroundOnceItIsFree) {
+  auto store = PrefsStore::OpenFile(path_);
+  store->SetInt("before", 1);
+  store->SetInt("kept", 2);
+  size_t cursor = LogCapture::Get().Count();
+  WriteLock lock(path_);
+  ASSERT_TRUE(lock.held());
+
+  store->SetInt("gold", 5);
+  store->SetString("name", "Ann");
+  store->DeleteKey("before");
+  store->SetInt("gold", 6);
+  EXPECT_EQ(store->GetInt("gold"), 6);
+  EXPECT_EQ(store->GetString("name"), "Ann");
+  EXPECT_FALSE(store->HasKey("before"));
+  EXPECT_EQ(store->GetInt("kept"), 2);
+  EXPECT_EQ(store->PendingWrites(), 3u);
+  EXPECT_EQ(LogCapture::Get().CountOf("locked by another program", cursor), 1u);
+  store->Save();  // does not wait for the lock either
+  EXPECT_EQ(store->PendingWrites(), 3u);
+  EXPECT_EQ(InFile(path_, "gold"), std::nullopt);
+
+  lock.Release();
+  ASSERT_TRUE(Eventually([&] { return store->PendingWrites() == 0; }));
+  EXPECT_TRUE(LogCapture::Get().Contains("3 held value(s) written", cursor));
+  EXPECT_EQ(InFile(path_, "gold"), "6");
+  EXPECT_EQ(InFile(path_, "name"), "Ann");
+  EXPECT_EQ(InFile(path_, "before"), std::nullopt);
+  EXPECT_EQ(InFile(path_, "kept"), "2");
+  EXPECT_EQ(LogCapture::Get().CountOf("locked by another program", cursor), 1u);
+}
+
+// Values still held when the store closes outlive it and reach the file at the next open.
+TEST_F(PrefsFile, SetsHeldAtCloseAreWrittenAtTheNextOpen) {
+  struct Case {
+    const char* name;
+    std::function<void(PrefsStore&)> whileLocked;
+    std::vector<std::pair<std::string, std::optional<std::string>>> expected;
+  };
+  const Case cases[] = {
+      {"SetAndDelete",
+       [](PrefsStore& s) {
+         s.SetInt("gold", 9);
+         s.DeleteKey("a");
+       },
+       {{"gold", "9"}, {"a", std::nullopt}, {"b", "2"}}},
+      {"DeleteAllThenSet",
+       [](PrefsStore& s) {
+         s.DeleteAll();
+         s.SetString("gold", "after");
+       },
+       {{"gold", "after"}, {"a", std::nullopt}, {"b", std::nullopt}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove(path_);
+    fs::remove(path_ + "-wal");
+    fs::remove(path_ + "-shm");
+    size_t cursor = LogCapture::Get().Count();
+    {
+      auto store = PrefsStore::OpenFile(path_);
+      store->SetInt("a", 1);
+      store->SetInt("b", 2);
+      WriteLock lock(path_);
+      ASSERT_TRUE(lock.held());
+      c.whileLocked(*store);
+      store.reset();
+      EXPECT_TRUE(LogCapture::Get().Contains("for the next start", cursor));
+      EXPECT_TRUE(fs::exists(path_ + ".held"));
+    }
+    auto again = PrefsStore::OpenFile(path_);
+    EXPECT_TRUE(LogCapture::Get().Contains("held by an earlier run", cursor));
+    EXPECT_FALSE(fs::exists(path_ + ".held"));
+    EXPECT_EQ(again->PendingWrites(), 0u);
+    for (const auto& [key, value] : c.expected) {
+      EXPECT_EQ(InFile(path_, key), value) << key;
+      EXPECT_EQ(again->HasKey(key), value.has_value()) << key;
+    }
+  }
+}
+
+TEST_F(PrefsFile, AHeldFileThatDoesNotReadIsMovedAside) {
+  { PrefsStore::OpenFile(path_)->SetInt("a", 1); }
+  WriteAll(path_ + ".held", "not a database");
+  size_t cursor = LogCapture::Get().Count();
+  auto store = PrefsStore::OpenFile(path_);
+  EXPECT_TRUE(LogCapture::Get().ContainsAt(LogLevel::Error, "cannot be read", cursor));
+  EXPECT_FALSE(fs::exists(path_ + ".held"));
+  EXPECT_EQ(dir_.Matching("prefs.sqlite3.held.corrupt-").size(), 1u);
+  EXPECT_EQ(store->GetInt("a"), 1);
 }
 
 }  // namespace

@@ -16,8 +16,8 @@ using Scripts::Decor::FurnitureBoxState;
 
 class FurnitureBoxTest : public RoomTest {
  protected:
-  // The tutorial room (free choices, one delivery box) up to its dropped box.
-  FurnitureBox* DroppedBox() {
+  // The tutorial room (free choices, one delivery box) up to the frame its box starts to drop.
+  FurnitureBox* DroppingBox() {
     LoadGame(0);
     EnterRoom(-1);
     StartPlay();
@@ -33,6 +33,11 @@ class FurnitureBoxTest : public RoomTest {
     Tap(bar->btnComplete->gameObject());
     auto* box = Get<FurnitureBox>("Furnitures/PlantBox");
     EXPECT_TRUE(RunUntil([box] { return box->gameObject()->activeInHierarchy(); }, 1));
+    return box;
+  }
+  // ... and landed.
+  FurnitureBox* DroppedBox() {
+    FurnitureBox* box = DroppingBox();
     RunFor(0.9);
     return box;
   }
@@ -142,6 +147,31 @@ TEST_F(FurnitureBoxTest, threeFastTapEndsSkipToTheLastOpening) {
     EXPECT_TRUE(manager->EventSystem()->enabled()) << c.name;
     EXPECT_TRUE(Scripts::Decor::NewFurniture::registered()->allDone) << c.name;
   }
+}
+
+// A player who taps the box as it drops in still gets it landed, opened and the room carried on.
+TEST_F(FurnitureBoxTest, tapsWhileTheBoxDropsInLeaveTheDropToLand) {
+  FurnitureBox* box = DroppingBox();
+  for (int i = 0; i < 4; ++i) Tap(box->gameObject());
+  EXPECT_EQ(box->currentPlankStep, 0) << "a box still in the air takes no tap";
+  EXPECT_FALSE(box->knife1Done);
+  RunFor(0.9);
+  auto* driver = Scripts::Decor::NewFurniture::registered();
+  EXPECT_TRUE(driver->boxs.empty()) << "the drop ended and took the box off the list";
+  TapPlanks(box);
+  for (int i = 0; i < 7; ++i) {
+    Tap(box->gameObject());
+    RunFor(0.5);
+  }
+  ASSERT_TRUE(RunUntil([box] { return box->animationDone; }, 4));
+  Ref<GameObject> boxObject(box->gameObject());
+  Tap(box->gameObject());
+  ASSERT_TRUE(RunUntil([boxObject] { return !boxObject; }, 2));
+  RunFor(0.6);
+  EXPECT_TRUE(driver->allDone);
+  EXPECT_TRUE(Scripts::UI::ButtonGroup::registered()->btnComplete->gameObject()->activeInHierarchy())
+      << "the complete button leads on";
+  EXPECT_TRUE(manager->EventSystem()->enabled());
 }
 
 TEST_F(FurnitureBoxTest, tapsBeforeTapToPlayDoNothing) {

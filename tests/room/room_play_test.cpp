@@ -9,6 +9,8 @@
 
 #include "frame/randomizer.h"
 #include "room/furniture_box.h"
+#include "screens/ui_end.h"
+#include "screens/ui_setting.h"
 #include "tests/room/room_fixture.h"
 
 namespace {
@@ -30,6 +32,50 @@ class RoomPlayTest : public RoomTest {
     GameObject* g = Find("Furnitures/" + slot + "/" + option);
     if (auto* f = g->GetComponent<Furniture>()) return f->Price();
     return g->GetComponent<Scripts::Decor::MaterialObject>()->Price();
+  }
+  // The bedroom played with a finger from tap to play to its last complete press: both trash
+  // boxes packed, the old dresser removed, the first offer for gold taken at every pin, the
+  // rug's box opened and the decor put in its spots.
+  void PlayBedroomToItsLastPress() {
+    StartPlay();
+    PackBox("BoxA");
+    PackBox("BoxB");
+    Ref<GameObject> dresser(Find("Trash/OldDresser"));
+    TapPin(Get<Pin>("Trash/OldDresser/Pin"));
+    ASSERT_TRUE(RunUntil([dresser] { return !dresser; }, 2));
+    RunFor(0.5);
+    for (const char* slot : {"Floor", "Walls", "Bed", "Nightstand", "Lamp"}) {
+      Pin* pin = SlotPin(slot);
+      ASSERT_TRUE(RunUntil([pin] { return pin->Type() == Pin::PinType::Brush; }, 2)) << slot;
+      OpenSlot(pin);
+      int gold = 0;
+      while (gold < 2 && Buttons()[static_cast<size_t>(gold)]->GetButtonType() == Scripts::UI::ButtonType::Ads) ++gold;
+      Choose(gold);
+    }
+    auto* bar = Scripts::UI::ButtonGroup::registered();
+    auto pressComplete = [&] {
+      ASSERT_TRUE(RunUntil([bar] { return bar->btnComplete->gameObject()->activeInHierarchy(); }, 3));
+      RunFor(1.1);
+      Tap(bar->btnComplete->gameObject());
+    };
+    pressComplete();
+    auto* box = Get<Scripts::Decor::FurnitureBox>("Furnitures/RugBox");
+    ASSERT_TRUE(RunUntil([box] { return box->gameObject()->activeInHierarchy(); }, 1));
+    RunFor(0.9);
+    Ref<GameObject> boxObject(box->gameObject());
+    for (size_t step = 0; step < box->planksSteps.size() + 7; ++step) {
+      Tap(box->gameObject());
+      RunFor(0.5);
+    }
+    ASSERT_TRUE(RunUntil([box] { return box->animationDone; }, 4));
+    Tap(box->gameObject());
+    ASSERT_TRUE(RunUntil([boxObject] { return !boxObject; }, 2));
+    pressComplete();
+    Scripts::Decor::DecorBox* decorBox = Box();
+    WaitClosed(decorBox);
+    PlaceAll(decorBox, "DecorBox");
+    pressComplete();
+    Step();
   }
   bool IsAdsOption(const std::string& slot, const std::string& option) {
     GameObject* g = Find("Furnitures/" + slot + "/" + option);
@@ -209,6 +255,40 @@ TEST_F(RoomPlayTest, aWholeRoomFromTapToPlayToItsReward) {
       << "options not chosen are removed";
   for (auto& p : driver->pins) EXPECT_FALSE(p->gameObject()->activeSelf());
   EXPECT_FALSE(bar->btnComplete->gameObject()->activeInHierarchy());
+}
+
+// Home from the settings in the moment between the last press and the result card: the room is
+// paid once, through the restore point, and no card comes over the home screen to pay it again.
+TEST_F(RoomPlayTest, homeRightAfterTheLastPressPaysTheRoomOnce) {
+  // From level 3 the settings in a room offer the way home.
+  LoadGame(3, 5000, 1);
+  EnterRoom(0);
+  PlayBedroomToItsLastPress();
+  auto* hub = Scripts::UI::UIController::instance();
+  Scripts::UI::UIEnd* end = hub->UIEnd();
+  ASSERT_TRUE(end->RoomFinished()) << "the last press opened the end screen";
+  const int gold = manager->Gold();
+  const int total = end->goldReward;
+  ASSERT_GT(total, 0);
+  EXPECT_EQ(manager->GoldBeforeBuyNewRoom(), gold + total);
+  // The top bar's settings, then home, before the card is in.
+  Tap(hub->settingButton.get());
+  Scripts::UI::UISetting* setting = hub->UISetting();
+  RunFor(0.35);
+  ASSERT_FALSE(end->popup->gameObject()->activeInHierarchy()) << "the card came in before the way home";
+  Tap(setting->btnHome.get());
+  ASSERT_TRUE(RunUntil([hub] { return hub->UIStart()->pnl->activeInHierarchy(); }, 5)) << LogDump();
+  EXPECT_EQ(manager->Gold(), gold + total);
+  // A card over the home screen would be claimed by the player: none comes.
+  bool cardSeen = false;
+  for (int frame = 0; frame < 12 * 60; ++frame) {
+    cardSeen |= end->popup->gameObject()->activeInHierarchy();
+    if (end->btnEnough && end->btnEnough->gameObject()->activeInHierarchy()) Tap(end->btnEnough->gameObject());
+    Step();
+  }
+  EXPECT_FALSE(cardSeen);
+  EXPECT_EQ(manager->Gold(), gold + total);
+  EXPECT_EQ(manager->GoldBeforeBuyNewRoom(), gold + total);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// The seven-day calendar: the day's turn across midnight, claims and their 1.6 s credit, the
+// The seven-day calendar: the day's turn across midnight, claims credited as they are made, the
 // doubled claim, the skip, the countdown, the play-day tracking and the level-3 tutorial hand.
 #if defined(__GNUC__) && !defined(__clang__) && __GNUC__ < 13
 // GCC 12 takes the strings in the records of the case tables below for uninitialised.
@@ -121,7 +121,7 @@ TEST_F(DailyBonusTest, theFirstRunStoresTheRecordTracksDayOneAndOpensTheCalendar
   }
 }
 
-TEST_F(DailyBonusTest, aDoubledDaySevenPaysTwiceItsShownRewards1_6SecondsLater) {
+TEST_F(DailyBonusTest, aDoubledDaySevenPaysTwiceItsShownRewardsAtTheClaim) {
   const DateTime now = DateTime::At(2026, 2, 10, 15, 0);
   StoreBefore({6, "", false, true});
   StartAt({3, 100, 3, true}, now);
@@ -133,22 +133,21 @@ TEST_F(DailyBonusTest, aDoubledDaySevenPaysTwiceItsShownRewards1_6SecondsLater) 
   bonus()->dailyBonusData = data;
   const int restart = m()->goldAfterBuyNewRoom;
   ASSERT_TRUE(TapWhenReady(kAds, 3));
-  // At once: claimed, the flies and the earn events; nothing credited yet.
+  // At once: claimed and credited, the flies and the earn events.
   EXPECT_TRUE(bonus()->IsClaimed());
   EXPECT_TRUE(DailyDate::Parse(bonus()->DateClaim()).has_value());
   using E = std::tuple<std::string, int64_t, std::string>;
   EXPECT_EQ(Earned(), (std::vector<E>{{"coin", 2000, "daily"}, {"clean", 4, "daily"}, {"hint", 6, "daily"}}));
-  Run(1.5);
-  EXPECT_EQ(m()->Gold(), 100);
-  EXPECT_EQ(Cleans(), 0);
-  Run(0.15);
   EXPECT_EQ(m()->Gold(), 2100);
   EXPECT_EQ(m()->GoldBeforeBuyNewRoom(), 2100);
   EXPECT_EQ(m()->goldAfterBuyNewRoom, restart + 2000);
   EXPECT_EQ(Cleans(), 4);
   EXPECT_EQ(Hints(), 6);
   EXPECT_EQ(m()->Ticket(), 3) << "day 7 pays no tickets";
-  // A second claim while the coins fly pays nothing.
+  // The fly lands and adds nothing; a second claim while the coins fly pays nothing.
+  Run(1.7);
+  EXPECT_EQ(m()->Gold(), 2100);
+  EXPECT_EQ(Cleans(), 4);
   bonus()->ClaimReward(false);
   Run(2);
   EXPECT_EQ(m()->Gold(), 2100);
@@ -158,6 +157,31 @@ TEST_F(DailyBonusTest, aDoubledDaySevenPaysTwiceItsShownRewards1_6SecondsLater) 
   EXPECT_FALSE(Active(kTap + "/LabelClaim"));
   EXPECT_TRUE(Active(kAds + "/LabelSkip"));
   EXPECT_TRUE(Active(kCountDown));
+}
+
+// A quit while the rewards fly to their counters: the next start has them, once.
+TEST_F(DailyBonusTest, aQuitWhileTheRewardsFlyKeepsThemOnce) {
+  const DateTime now = DateTime::At(2026, 2, 10, 15, 0);
+  StoreBefore({6, "", false, true});
+  StartAt({3, 100, 3, true}, now);
+  int gold = 100, cleans = 0, hints = 0;
+  for (const Scripts::Reward& r : bonus()->dailyBonusData->dataDailyBonus[6].rewards) {
+    if (r.type == Scripts::Item::Coin) gold += r.amount;
+    if (r.type == Scripts::Item::Clean) cleans += r.amount;
+    if (r.type == Scripts::Item::Hint) hints += r.amount;
+  }
+  ASSERT_GT(gold + cleans + hints, 100) << "day 7 pays something";
+  ASSERT_TRUE(TapWhenReady(kTap, 3));
+  Run(0.5);
+  Relaunch([now] { Engine::DeviceClock::Get().Pin(now.AddSeconds(60), 0); });
+  EXPECT_TRUE(bonus()->IsClaimed());
+  EXPECT_EQ(m()->Gold(), gold);
+  EXPECT_EQ(Cleans(), cleans);
+  EXPECT_EQ(Hints(), hints);
+  Run(3);
+  EXPECT_EQ(m()->Gold(), gold) << "nothing comes a second time";
+  EXPECT_EQ(Cleans(), cleans);
+  EXPECT_EQ(Hints(), hints);
 }
 
 TEST_F(DailyBonusTest, theSkipMovesOnOnceADayAndTheNextTurnAllowsItAgain) {

@@ -1,6 +1,8 @@
 // The daily challenge from the board of the real game: a site played with a finger over the game
 // scene, collected (the day is done at once), the coins claimed, and the way back home.
 #include "frame/close_panel.h"
+#include "frame/my_button.h"
+#include "minigame/ads_in.h"
 #include "minigame/level_complete_ui.h"
 #include "minigame/save_load_system.h"
 #include "platform/scene/scene_manager.h"
@@ -62,6 +64,39 @@ class BoardPlay : public DailyGame {
     Finger(at, 0);
     Finger(at, 2);
   }
+  // Every belt item onto the shelf, left to right.
+  void FillTheShelf() {
+    Nolu::Site* site = Nolu::Minigame::instance()->currentPlaySite.get();
+    Engine::Transform* shelf = site->transform()->Find("Graphics/Shelf");
+    auto* area = shelf->gameObject()->GetComponent<Nolu::Area>();
+    int x = 0;
+    std::vector<Engine::Ref<Nolu::Draggable>> items(site->availableItems.begin(), site->availableItems.end());
+    for (auto& item : items) {
+      if (!item) continue;
+      int w = item->stats.sizeId.x;
+      Engine::Vector3 local;
+      area->GetLocalPosById(Engine::Vector2(static_cast<float>(x + (w - 1) / 2), 0), local);
+      DragAndDrop(item->transform()->position(), shelf->TransformPoint(local));
+      x += w;
+    }
+  }
+  // Taps the object once it is shown and takes a finger.
+  ::testing::AssertionResult TapObjectWhenReady(const std::function<Engine::GameObject*()>& find, double seconds = 5) {
+    Engine::GameObject* target = nullptr;
+    bool ok = RunUntil(
+        [&] {
+          target = find();
+          // Over the minigame its own event system takes the finger, the game's is off.
+          if (!target || !target->activeInHierarchy()) return false;
+          auto* button = target->GetComponent<Scripts::Utils::MyButton>();
+          return !button || (button->IsInteractable() && button->canClick);
+        },
+        seconds);
+    if (!ok) return ::testing::AssertionFailure() << "not ready within " << seconds << " s";
+    Run(0.6);
+    TapButton(target);
+    return ::testing::AssertionSuccess();
+  }
 };
 
 TEST_F(BoardPlay, SettingsRestartReplaysTheSiteAndHomeLeavesTheMinigame) {
@@ -100,17 +135,7 @@ TEST_F(BoardPlay, ASiteWonFromTheBoardMarksTheDayAndPaysOnTheWayHome) {
   EXPECT_EQ(site->itemId, "shelf");
   Pictures::Shot(dir_, "minigame_site");
 
-  // Every item from the belt onto the shelf, left to right.
-  Engine::Transform* shelf = site->transform()->Find("Graphics/Shelf");
-  auto* area = shelf->gameObject()->GetComponent<Nolu::Area>();
-  int x = 0;
-  for (auto& item : site->availableItems) {
-    int w = item->stats.sizeId.x;
-    Engine::Vector3 local;
-    area->GetLocalPosById(Engine::Vector2(static_cast<float>(x + (w - 1) / 2), 0), local);
-    DragAndDrop(item->transform()->position(), shelf->TransformPoint(local));
-    x += w;
-  }
+  FillTheShelf();
   ASSERT_TRUE(game->levelCompleteUI->gameObject()->activeSelf()) << LogDump();
   EXPECT_TRUE(game->timeCounter->started);
   const int bonus = game->levelCompleteUI->bonusReward;
@@ -146,6 +171,98 @@ TEST_F(BoardPlay, ASiteWonFromTheBoardMarksTheDayAndPaysOnTheWayHome) {
   ASSERT_NE(stored, nullptr);
   ASSERT_EQ(stored->currentPlayRoomData->siteDatas.Count(), 1);
   EXPECT_TRUE(stored->currentPlayRoomData->siteDatas[0]->completed);
+}
+
+// A quit while the won coins fly: the next start has them, once.
+TEST_F(BoardPlay, aQuitWhileTheCoinsFlyKeepsThemOnce) {
+  StartAt({3, 200, 0}, DateTime::At(2026, 6, 1, 10, 0));
+  EnterFirstSite();
+  FillTheShelf();
+  Engine::Ref<Nolu::LevelCompleteUI> ui(Nolu::Minigame::instance()->levelCompleteUI.get());
+  ASSERT_TRUE(ui->gameObject()->activeSelf()) << LogDump();
+  ASSERT_TRUE(TapObjectWhenReady([ui] { return ui ? ui->phase1->transform()->Find("Popup/BtnCollect")->gameObject() : nullptr; }));
+  ASSERT_TRUE(TapObjectWhenReady([ui] {
+    return ui && ui->phase2->gameObject()->activeInHierarchy() ? ui->phase2->transform()->Find("Popup/BtnContinue")->gameObject()
+                                                               : nullptr;
+  }));
+  const int bonus = ui->bonusReward;
+  ASSERT_GT(bonus, 0);
+  Run(0.5);
+  Relaunch();
+  EXPECT_EQ(m()->Gold(), 200 + bonus);
+  Run(3);
+  EXPECT_EQ(m()->Gold(), 200 + bonus) << "nothing comes a second time";
+}
+
+// The settings' restart while "Ads in 3..." counts: the replayed site waits for its own first
+// drop, with no step of the old play's loop left to resume its countdown.
+TEST_F(BoardPlay, aRestartDuringTheAdsInCountLeavesTheReplayWaitingForItsFirstDrop) {
+  StartAt({4, 300, 0}, DateTime::At(2026, 6, 1, 10, 0));
+  EnterFirstSite();
+  Nolu::Minigame* game = Nolu::Minigame::instance();
+  game->timeShowInter = 3;
+  Nolu::Site* site = game->currentPlaySite.get();
+  Engine::Transform* shelf = site->transform()->Find("Graphics/Shelf");
+  Engine::Vector3 local;
+  shelf->gameObject()->GetComponent<Nolu::Area>()->GetLocalPosById(Engine::Vector2(0, 0), local);
+  DragAndDrop(site->availableItems[0]->transform()->position(), shelf->TransformPoint(local));
+  ASSERT_TRUE(game->timeCounter->started);
+  ASSERT_TRUE(RunUntil([game] { return game->adsIn->gameObject()->activeSelf(); }, 4));
+  std::shared_ptr<Nolu::SiteData> first = site->siteData();
+  ASSERT_TRUE(TapObjectWhenReady([] { return Engine::GameObject::Find(Path::kSettingButton); }, 1));
+  ASSERT_TRUE(TapObjectWhenReady(
+      [] { return Engine::GameObject::Find("Canvas/Setting/PnlSetting/Popup/BottomButton/BtnRestart"); }, 1));
+  ASSERT_TRUE(RunUntil([game, first] { return game->currentPlaySite && game->currentPlaySite->siteData() != first; },
+                       3))
+      << LogDump();
+  const float full = game->currentPlaySite->playTime;
+  Run(6);
+  EXPECT_FALSE(game->adsIn->gameObject()->activeSelf());
+  EXPECT_FALSE(game->timeCounter->playing) << "no drop yet in the replay";
+  EXPECT_FLOAT_EQ(game->timeCounter->remain, full);
+  EXPECT_FALSE(Engine::Tween::IsTweening(Nolu::Minigame::kLoopTweenId));
+}
+
+// Both ways out of the minigame give the game's rooms their camera back: the next room is seen
+// through the game's own main camera, which the room's taps are cast from.
+TEST_F(BoardPlay, eitherWayOutOfTheMinigameGivesTheNextRoomItsCamera) {
+  const char* ways[] = {"the settings' home", "the result's continue"};
+  for (const char* way : ways) {
+    SCOPED_TRACE(way);
+    TearDown();
+    SetUp();
+    StartAt({4, 100000, 0}, DateTime::At(2026, 6, 1, 10, 0));
+    Engine::Scene* game = Engine::SceneManager::Get().GetSceneByName("GamePlayScreen");
+    ASSERT_NE(game, nullptr);
+    ASSERT_NE(Engine::Camera::main(), nullptr);
+    Engine::GameObject* roomCamera = Engine::Camera::main()->gameObject();
+    EnterFirstSite();
+    EXPECT_FALSE(roomCamera->activeInHierarchy()) << "the room camera is off over the minigame";
+    if (std::string(way) == ways[0]) {
+      ASSERT_TRUE(TapObjectWhenReady([] { return Engine::GameObject::Find(Path::kSettingButton); }));
+      ASSERT_TRUE(TapObjectWhenReady([] { return Engine::GameObject::Find("Canvas/Setting/PnlSetting/Popup/BottomButton/BtnHome"); }));
+    } else {
+      FillTheShelf();
+      auto* result = Nolu::Minigame::instance()->levelCompleteUI.get();
+      ASSERT_TRUE(result->gameObject()->activeSelf()) << LogDump();
+      Engine::Ref<Nolu::LevelCompleteUI> ui(result);
+      ASSERT_TRUE(TapObjectWhenReady([ui] { return ui ? ui->phase1->transform()->Find("Popup/BtnCollect")->gameObject() : nullptr; }));
+      ASSERT_TRUE(TapObjectWhenReady([ui] { return ui && ui->phase2->gameObject()->activeInHierarchy() ? ui->phase2->transform()->Find("Popup/BtnContinue")->gameObject() : nullptr; }));
+    }
+    ASSERT_TRUE(RunUntil([] { return Engine::SceneManager::Get().GetSceneByName("Minigame") == nullptr; }, 5))
+        << LogDump();
+    ASSERT_TRUE(RunUntil([this] { return InputOn() && !board()->isPlaying && Active(Path::kPlay); }, 5));
+    Run(1.5);
+    // On to a room, the way a player goes.
+    ASSERT_TRUE(OpenRoomSelection());
+    ASSERT_TRUE(TapWhenReady(Path::Buy(1)));
+    ASSERT_TRUE(EnterRoom());
+    Engine::Camera* main = Engine::Camera::main();
+    ASSERT_NE(main, nullptr) << "no camera sees the room";
+    EXPECT_EQ(main->gameObject(), roomCamera);
+    EXPECT_EQ(main->gameObject()->scene(), game);
+    EXPECT_TRUE(main->isActiveAndEnabled());
+  }
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ const std::string kCountDown = kPnl + "/CountDown";
 const std::string kToast = "Canvas/TextNotice/Txt";
 const std::string kBadge = "Canvas/Home/Pnl/BtnDailyChallenge/Noti";
 const std::string kChallengeButton = "Canvas/Home/Pnl/BtnDailyChallenge";
+const std::string kSettingHome = "Canvas/Setting/PnlSetting/Popup/BottomButton/BtnHome";
 
 // The minigame's progress as it would save it: room `room`, site `site` the current one.
 struct Progress {
@@ -239,13 +240,13 @@ TEST_F(DailyChallengeTest, aPlayLoadsTheMinigameOnTopAndSwitchesTheGameSceneOff)
   auto gameCameras = [game] {
     int on = 0;
     for (auto* c : Engine::FindObjectsOfType<Engine::Camera>())
-      if (c->gameObject()->scene() == game && c->enabled()) ++on;
+      if (c->gameObject()->scene() == game && c->isActiveAndEnabled()) ++on;
     return on;
   };
   auto gameLights = [game] {
     int on = 0;
     for (auto* l : Engine::FindObjectsOfType<Engine::Light>())
-      if (l->gameObject()->scene() == game && l->enabled()) ++on;
+      if (l->gameObject()->scene() == game && l->isActiveAndEnabled()) ++on;
     return on;
   };
   const int cameras = gameCameras(), lights = gameLights();
@@ -277,10 +278,20 @@ TEST_F(DailyChallengeTest, aPlayLoadsTheMinigameOnTopAndSwitchesTheGameSceneOff)
   EXPECT_EQ(Engine::SceneManager::Get().sceneCount(), 2) << "the second tap loaded nothing";
   // The board reads the save but never writes it.
   EXPECT_FALSE(std::filesystem::exists(SaveFile()));
-  // Leaving switches back on what was on.
-  UIDailyChallenge::EnableRoomView(true);
+  // Leaving by the settings' home switches back on what was on: the room camera is the main one
+  // again.
+  // Over the minigame its own event system takes the finger, the game's is off.
+  ASSERT_TRUE(RunUntil([] { return Hittable(Path::kSettingButton); }, 3)) << "the loading screen stays";
+  ASSERT_TRUE(Tap(Path::kSettingButton));
+  ASSERT_TRUE(Until(kSettingHome, 2));
+  Run(0.5);
+  ASSERT_TRUE(Tap(kSettingHome));
+  ASSERT_TRUE(RunUntil([] { return Engine::SceneManager::Get().GetSceneByName("Minigame") == nullptr; }, 3));
+  ASSERT_TRUE(RunUntil([this] { return InputOn() && !board()->isPlaying; }, 3));
   EXPECT_EQ(gameCameras(), cameras);
   EXPECT_EQ(gameLights(), lights);
+  ASSERT_NE(Engine::Camera::main(), nullptr);
+  EXPECT_EQ(Engine::Camera::main()->gameObject()->scene(), game);
 }
 
 TEST_F(DailyChallengeTest, theBoardOpenOverMidnightRefreshesOnce) {

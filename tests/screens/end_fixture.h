@@ -109,25 +109,6 @@ class EndGame : public ScreensGame {
                                          << TextAt(EndPath::kGiftPercent) << ")";
   }
 
-  // Quits the game and starts it again on the same stored data.
-  void Relaunch() {
-    app_->Shutdown();
-    app_.reset();
-    Engine::AppOptions o;
-    o.headless = true;
-    o.dataDir = dir_.string();
-    o.seed = 12;
-    o.width = 540;
-    o.height = 960;
-    app_ = std::make_unique<Engine::GameApp>(o);
-    ASSERT_TRUE(app_->Start());
-    ASSERT_TRUE(ctx().RunUntil([] { return Scripts::UI::UIController::registered() != nullptr; }, 10));
-    hub_ = Scripts::UI::UIController::registered();
-    ASSERT_TRUE(ctx().RunUntil([this] { return hub_->started(); }, 5));
-    m_ = Scripts::Manager::registered();
-    ASSERT_NE(m_, nullptr);
-  }
-
   static Engine::Toggle* ToggleAt(const std::string& path) {
     Engine::GameObject* g = Find(path);
     return g ? g->GetComponent<Engine::Toggle>() : nullptr;

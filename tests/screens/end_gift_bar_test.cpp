@@ -126,8 +126,9 @@ TEST_F(GiftBarTest, atLevelThreeTheHomeButtonGetsItsSpotlight) {
 }
 
 TEST_F(GiftBarTest, afterTheLastRoomNextSaysSoAndTheRoomStays) {
-  Start({6, 5000, 0});
-  ASSERT_EQ(m()->maxLevel, 6);
+  // The game scene's design list holds 16 rooms after the tutorial room.
+  Start({16, 5000, 0});
+  ASSERT_EQ(m()->maxLevel, 16);
   ASSERT_TRUE(EnterAnyRoom());
   ASSERT_TRUE(ClaimAndOpenGiftBar());
   ASSERT_TRUE(RunUntil([this] { return Ready(EndPath::kNext) && InputOn(); }, 6));

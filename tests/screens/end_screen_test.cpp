@@ -1,5 +1,6 @@
 // The end screen's first card in the real game: the books closed at the opening, the count-up and
-// its skip, the gauge, the two claims and what they pay, and the quit before the credit.
+// its skip, the gauge, the two claims and what they pay, and a quit before or after a claim.
+#include <climits>
 #include <set>
 
 #include "platform/render/texture.h"
@@ -155,11 +156,11 @@ TEST_F(EndScreenTest, thePlainClaimPaysTheTotalOnce) {
   const int before = Interstitials();
   ASSERT_TRUE(Tap(EndPath::kEnough));
   EXPECT_EQ(Interstitials(), before + 1) << "\"no_thanks\" comes first";
-  Run(1.5);
-  EXPECT_EQ(m()->Gold(), gold);
-  Run(0.2);
+  // Credited at the claim; the fly only shows it.
   EXPECT_EQ(m()->Gold(), gold + 1850);
   EXPECT_EQ(m()->GoldBeforeBuyNewRoom(), gold + 1850);
+  Run(1.7);
+  EXPECT_EQ(m()->Gold(), gold + 1850);
   // The button's lock has ended, the card is still up: a second press, and the rewarded claim,
   // pay nothing more.
   Run(0.5);
@@ -218,23 +219,59 @@ TEST_F(EndScreenTest, withoutAnAdvertisementTheArrowStopsAndBothClaimsStay) {
   EXPECT_EQ(m()->Gold(), gold + 800);
 }
 
-TEST_F(EndScreenTest, aQuitBeforeTheCreditGivesThePlainTotalAtTheNextStart) {
-  Start({6, 3000, 0});
-  GrantingFacade();
-  ASSERT_TRUE(BuyAndEnter());
-  const int gold = m()->Gold();
-  FinishRoom({1250, false, 500, 300});
-  ASSERT_TRUE(ClaimsShown());
-  ASSERT_TRUE(Tap(EndPath::kMore));
-  Run(0.5);  // quit while the coins fly
-  Relaunch();
-  EXPECT_EQ(m()->Gold(), gold + 1850);
-  EXPECT_EQ(m()->GoldBeforeBuyNewRoom(), gold + 1850);
-  EXPECT_EQ(m()->CurrentLevel(), 7);
-  // The finished room stays done.
-  int done = 0;
-  for (auto& l : m()->levels) done += l.done ? 1 : 0;
-  EXPECT_EQ(done, 1);
+// Gold near the largest int stays there: neither the restore point nor a claim wraps to 0.
+TEST_F(EndScreenTest, claimsOnTopOfTheLargestGoldStayAtIt) {
+  const char* claims[] = {"plain", "rewarded"};
+  for (const char* claim : claims) {
+    SCOPED_TRACE(claim);
+    TearDown();
+    SetUp();
+    Start({6, INT_MAX - 1000, 0});
+    GrantingFacade();
+    ASSERT_TRUE(BuyAndEnter());
+    FinishRoom({1250, false, 500, 300});
+    EXPECT_EQ(m()->GoldBeforeBuyNewRoom(), INT_MAX);
+    ASSERT_TRUE(ClaimsShown());
+    ASSERT_TRUE(Tap(std::string(claim) == "plain" ? EndPath::kEnough : EndPath::kMore));
+    Run(2);
+    EXPECT_EQ(m()->Gold(), INT_MAX);
+    EXPECT_EQ(m()->GoldBeforeBuyNewRoom(), INT_MAX);
+  }
+}
+
+// A quit before the claim keeps the plain total; a quit while a claim's coins fly keeps that claim.
+TEST_F(EndScreenTest, aQuitKeepsThePlainTotalOrTheClaimMade) {
+  const char* claims[] = {"none", "rewarded"};
+  for (const char* claim : claims) {
+    SCOPED_TRACE(claim);
+    TearDown();
+    SetUp();
+    Start({6, 3000, 0});
+    GrantingFacade();
+    ASSERT_TRUE(BuyAndEnter());
+    const int gold = m()->Gold();
+    FinishRoom({1250, false, 500, 300});
+    int paid = 1850;
+    if (std::string(claim) == "rewarded") {
+      ASSERT_TRUE(ClaimsShown());
+      ASSERT_TRUE(Tap(EndPath::kMore));
+      paid = End()->claimMore;
+      ASSERT_GE(paid, 2150) << "the gauge pays more than the plain total";
+      Run(0.5);  // quit while the coins fly
+    } else {
+      Run(2);  // quit while the result counts
+    }
+    Relaunch();
+    EXPECT_EQ(m()->Gold(), gold + paid);
+    EXPECT_EQ(m()->GoldBeforeBuyNewRoom(), gold + paid);
+    EXPECT_EQ(m()->CurrentLevel(), 7);
+    // The finished room stays done.
+    int done = 0;
+    for (auto& l : m()->levels) done += l.done ? 1 : 0;
+    EXPECT_EQ(done, 1);
+    Run(3);
+    EXPECT_EQ(m()->Gold(), gold + paid) << "nothing comes a second time";
+  }
 }
 
 TEST_F(EndScreenTest, afterTheTutorialRoomOnlyThePercentAndNextShowAndNothingIsPaid) {

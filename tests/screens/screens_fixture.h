@@ -103,6 +103,28 @@ class ScreensGame : public ::testing::Test {
     ASSERT_NE(m_, nullptr);
   }
 
+  // Quits the game and starts it again on the same stored data.
+  // `beforeGame` runs before the game scene starts, as the stored values' step of Start does.
+  void Relaunch(const std::function<void()>& beforeGame = nullptr) {
+    app_->Shutdown();
+    app_.reset();
+    Engine::AppOptions o;
+    o.headless = true;
+    o.dataDir = dir_.string();
+    o.seed = 12;
+    o.contentDir = contentDir_;
+    o.width = 540;
+    o.height = 960;
+    app_ = std::make_unique<Engine::GameApp>(o);
+    ASSERT_TRUE(app_->Start());
+    if (beforeGame) beforeGame();
+    ASSERT_TRUE(ctx().RunUntil([] { return Scripts::UI::UIController::registered() != nullptr; }, 10));
+    hub_ = Scripts::UI::UIController::registered();
+    ASSERT_TRUE(ctx().RunUntil([this] { return hub_->started(); }, 5));
+    m_ = Scripts::Manager::registered();
+    ASSERT_NE(m_, nullptr);
+  }
+
   // A services facade under its test switch: interstitials close at once and every rewarded
   // request is granted at once.
   Zelvane::Bridge::BridgeController* GrantingFacade() {

@@ -87,13 +87,13 @@ TEST_F(StoryBarTest, theEndOfTheFirstStoryGivesTenThousandGoldOnce) {
   ASSERT_GT(count, 1);
   // Tap on through the story; the tap past its last sentence ends it.
   for (int guard = 0; bar()->sentenceIndex < count && guard < 2 * count + 2; ++guard) bar()->SkipText();
+  // Credited with the mark that it was given; the fly only shows it.
   EXPECT_TRUE(m()->FirstTimeGoldClaimed());
-  EXPECT_FALSE(InputOn());
-  Run(1.5);
-  EXPECT_EQ(m()->Gold(), 300);
-  Run(0.15);
   EXPECT_EQ(m()->Gold(), 10300);
   EXPECT_EQ(m()->GoldBeforeBuyNewRoom(), 10300);
+  EXPECT_FALSE(InputOn());
+  Run(1.65);
+  EXPECT_EQ(m()->Gold(), 10300);
   Run(0.8);
   EXPECT_TRUE(Active(Path::kChatBox)) << "the offers wait 2.6 s";
   Run(0.2);
@@ -110,6 +110,18 @@ TEST_F(StoryBarTest, theEndOfTheFirstStoryGivesTenThousandGoldOnce) {
   EXPECT_FALSE(Active(Path::kChatBox));
   Run(2);
   EXPECT_EQ(m()->Gold(), 10300);
+}
+
+TEST_F(StoryBarTest, aQuitWhileTheGiftFliesKeepsItOnce) {
+  Start({1, 300, 0});
+  ASSERT_TRUE(ChatShown());
+  ASSERT_TRUE(TapWhenReady(Path::kSkipAll, 5));
+  Run(0.5);
+  Relaunch();
+  EXPECT_TRUE(m()->FirstTimeGoldClaimed());
+  EXPECT_EQ(m()->Gold(), 10300);
+  Run(3);
+  EXPECT_EQ(m()->Gold(), 10300) << "the gift comes once";
 }
 
 TEST_F(StoryBarTest, skipAllShowsTheLastSentenceOrAfterTheGiftTheOneBefore) {

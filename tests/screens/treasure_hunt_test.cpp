@@ -1,5 +1,6 @@
 // The treasure hunt: the deal of fixed and pooled rewards in random cells, three picks, the claim
-// (plain or doubled) with its 1.6 s credit, and the way on to the next room.
+// (plain or doubled) credited as it is made, and the way on to the next room.
+#include <climits>
 #include <map>
 #include <set>
 
@@ -138,14 +139,14 @@ TEST_F(TreasureHuntTest, aDoubledClaimPaysTwiceOnceThenLeadsOnToTheNextRoom) {
   std::vector<E> want{{"coin", 1000, "treasure hunt reward"}, {"ticket", 4, "treasure hunt reward"},
                       {"hint", 2, "treasure hunt reward"}};
   EXPECT_EQ(Earned(), want);
-  Run(1.5);
-  EXPECT_EQ(m()->Gold(), 100);
-  Run(0.15);
+  // Credited at the claim; the flies only show it.
   EXPECT_EQ(m()->Gold(), 1100);
   EXPECT_EQ(m()->GoldBeforeBuyNewRoom(), 1100);
   EXPECT_EQ(m()->goldAfterBuyNewRoom, restart + 1000);
   EXPECT_EQ(m()->Ticket(), 5);
   EXPECT_EQ(Hints(), 2);
+  Run(1.7);
+  EXPECT_EQ(m()->Gold(), 1100);
   // The plain claim, still on screen while the buttons leave, pays nothing more.
   hunt()->OnButtonClaimClick();
   hunt()->ClaimReward(true);
@@ -163,6 +164,42 @@ TEST_F(TreasureHuntTest, aDoubledClaimPaysTwiceOnceThenLeadsOnToTheNextRoom) {
   ASSERT_TRUE(RunUntil([] { return !Active(kPopup); }, 2));
   EXPECT_EQ(hunt()->btnNext->onClick().listenerCount(), 0) << "the board's buttons are let go";
   EXPECT_EQ(Logs("=====Intersitial Show success!====="), before + 1);
+}
+
+TEST_F(TreasureHuntTest, aQuitWhileTheRewardsFlyKeepsThemOnce) {
+  StartAt({8, 100, 1}, Engine::DateTime::At(2026, 7, 1, 12, 0));
+  Groups({{R(TreasureItem::Coin, 500)}, {R(TreasureItem::Ticket, 2)}, {R(TreasureItem::Hint, 3)},
+          {R(TreasureItem::Clean, 1)}, {R(TreasureItem::Coin, 50), R(TreasureItem::Coin, 60)}});
+  Open();
+  for (const TreasureReward& pick : {R(TreasureItem::Coin, 500), R(TreasureItem::Ticket, 2), R(TreasureItem::Hint, 3)})
+    ASSERT_TRUE(TapWhenReady(Item(CellOf(pick.type, pick.amount))));
+  ASSERT_TRUE(TapWhenReady(kNext, 4));
+  ASSERT_EQ(TextAt(kNext + "/Label"), "CLAIM");
+  Run(0.5);
+  Relaunch();
+  EXPECT_EQ(m()->Gold(), 600);
+  EXPECT_EQ(m()->Ticket(), 3);
+  EXPECT_EQ(Hints(), 3);
+  Run(3);
+  EXPECT_EQ(m()->Gold(), 600) << "nothing comes a second time";
+  EXPECT_EQ(m()->Ticket(), 3);
+}
+
+// Rewards on top of the largest amounts stay at them, none wraps to 0.
+TEST_F(TreasureHuntTest, aClaimOnTopOfTheLargestAmountsStaysAtThem) {
+  beforeGame_ = [] { Engine::PlayerPrefs::SetInt("PlayerData.HintCount", INT_MAX - 1); };
+  StartAt({8, INT_MAX - 100, INT_MAX - 1}, Engine::DateTime::At(2026, 7, 1, 12, 0));
+  Groups({{R(TreasureItem::Coin, 500)}, {R(TreasureItem::Ticket, 2)}, {R(TreasureItem::Hint, 3)},
+          {R(TreasureItem::Clean, 1)}, {R(TreasureItem::Coin, 50), R(TreasureItem::Coin, 60)}});
+  Open();
+  for (const TreasureReward& pick : {R(TreasureItem::Coin, 500), R(TreasureItem::Ticket, 2), R(TreasureItem::Hint, 3)})
+    ASSERT_TRUE(TapWhenReady(Item(CellOf(pick.type, pick.amount))));
+  ASSERT_TRUE(TapWhenReady(kMore, 4));
+  Run(2);
+  EXPECT_EQ(m()->Gold(), INT_MAX);
+  EXPECT_EQ(m()->GoldBeforeBuyNewRoom(), INT_MAX);
+  EXPECT_EQ(m()->Ticket(), INT_MAX);
+  EXPECT_EQ(Hints(), INT_MAX);
 }
 
 TEST_F(TreasureHuntTest, withoutAReadyAdvertisementThePlainClaimStaysAvailable) {

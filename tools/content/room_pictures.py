@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
-"""Draws the rooms' pictures (Resources/Rooms/Pictures/<Room>/Old.png and New.png): the room as it
-is entered and in its target design, through the game's own renderer (the "roomshot" script
-command). Run after rooms.py with a built game: tools/content/room_pictures.py [path/to/room_renovation].
+"""Draws the rooms' pictures through the game's own renderer: each room as it is entered and in its
+target design (Resources/Rooms/Pictures/<Room>/Old.png and New.png, the "roomshot" script command)
+and a picture of every furniture option for the option bar (<Room>/<Option>.png, "optionshot").
+Run after rooms.py with a built game: tools/content/room_pictures.py [path/to/room_renovation].
 The sprite descriptors rooms.py writes beside them stand in when a picture is missing."""
 import os
 import subprocess
@@ -13,17 +14,29 @@ REPO = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 import rooms  # noqa: E402
 
+ROOM_SIZE = 512
+OPTION_SIZE = 160
 
-def main():
-    game = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build", "release", "room_renovation")
-    out = os.path.join(REPO, "content", "Resources", "Rooms", "Pictures")
+
+def script_lines(out):
     lines = []
     for room in rooms.ROOMS:
         folder = os.path.join(out, room["name"])
         os.makedirs(folder, exist_ok=True)
+        template = "Rooms/" + room["name"]
         for state, name in (("old", "Old"), ("new", "New")):
-            lines.append("roomshot Rooms/%s %s %s 512" % (room["name"], state, os.path.join(folder, name + ".png")))
-    lines.append("quit")
+            lines.append("roomshot %s %s %s %d" % (template, state, os.path.join(folder, name + ".png"), ROOM_SIZE))
+        for spec in room["slots"]:
+            for option in spec["options"]:
+                lines.append("optionshot %s Furnitures/%s/%s %s %d" % (
+                    template, spec["name"], option[0], os.path.join(folder, option[0] + ".png"), OPTION_SIZE))
+    return lines
+
+
+def main():
+    game = sys.argv[1] if len(sys.argv) > 1 else os.path.join(REPO, "build", "release", "room_renovation")
+    out = os.path.join(REPO, "content", "Resources", "Rooms", "Pictures")
+    lines = script_lines(out) + ["quit"]
     with tempfile.TemporaryDirectory() as data:
         script = os.path.join(data, "pictures.txt")
         with open(script, "w") as f:

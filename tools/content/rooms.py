@@ -27,6 +27,12 @@ Everything a room holds is listed in ROOMS below; the writer functions build the
 import json
 import math
 import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from furniture import KINDS, PICTURE_SHAPE, bounds, shape_signature  # noqa: E402
+from room_list import ROOMS  # noqa: E402
+from shapes import box_collider, cylinder, mat, mesh, obj, r3  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "Resources")
 CONTENT = os.path.join(os.path.dirname(__file__), "..", "..", "content")
@@ -53,10 +59,14 @@ PITCH = -32.0
 MATERIALS = {
     "Floor/Oak": "#C8A27A", "Floor/Walnut": "#8B6548", "Floor/Tile": "#D9D4CC", "Floor/Slate": "#7C8389",
     "Floor/Birch": "#E3CBA2", "Floor/Cherry": "#A0593E", "Floor/Marble": "#ECE9E4", "Floor/Terracotta": "#C47A5A",
-    "Floor/Ash": "#BFB3A1",
+    "Floor/Ash": "#BFB3A1", "Floor/Deck": "#A07850", "Floor/Concrete": "#A3A39E", "Floor/Cork": "#C9A878",
+    "Floor/Parquet": "#B07D4F", "Floor/Rubber": "#5F6B6E", "Floor/Pine": "#D8B483", "Floor/Sandstone": "#D9C6A5",
+    "Floor/Cream": "#E8E2D6",
     "Wall/Cream": "#F1E6D2", "Wall/Sage": "#B9C7A8", "Wall/Sky": "#B7D3E6", "Wall/Blush": "#EBC3BC",
     "Wall/Sand": "#E2D1AE", "Wall/Lilac": "#CDBFDF", "Wall/Grey": "#C9C9C4", "Wall/Mint": "#BFE0D2",
-    "Wall/Peach": "#F2C9A8", "Wall/Dusk": "#9FA8C7",
+    "Wall/Peach": "#F2C9A8", "Wall/Dusk": "#9FA8C7", "Wall/Brick": "#B5654B", "Wall/Butter": "#F3E3A6",
+    "Wall/Teal": "#8FBFBC", "Wall/Olive": "#B8B98C", "Wall/Rosewood": "#C99A94", "Wall/Navy": "#6F7FA3",
+    "Wall/Stone": "#BDB5A6", "Wall/White": "#F3F1EC",
     # Furniture.
     "Furniture/Teal": "#3F8A8C", "Furniture/Mustard": "#D9A33F", "Furniture/Slate": "#5E6B7A",
     "Furniture/Terracotta": "#C0674A", "Furniture/Olive": "#7D8B4C", "Furniture/Navy": "#34466B",
@@ -65,6 +75,8 @@ MATERIALS = {
     "Furniture/Brass": "#C9A548", "Furniture/Steel": "#A9AFB5", "Furniture/Leaf": "#5E9E54",
     "Furniture/Pot": "#B0674A", "Furniture/Linen": "#E6DDCC", "Furniture/Sky": "#8DB7D6",
     "Furniture/Lilac": "#A996C8", "Furniture/Coral": "#E98A6E", "Furniture/Forest": "#3F6B4E",
+    "Furniture/Red": "#B8443A", "Furniture/Mint": "#9ED3BE", "Furniture/Plum": "#7A4E6E", "Furniture/Sand": "#D8C3A0",
+    "Furniture/Black": "#2A2A2E", "Furniture/Butter": "#F0D77A", "Furniture/Sage": "#9DAF8A",
     # Old furniture: tired and dull.
     "Old/Brown": "#6B5A4A", "Old/Grey": "#7A776F", "Old/Green": "#6E7458", "Old/Beige": "#A89B84",
     # Boxes.
@@ -76,10 +88,6 @@ TRASH_COLOURS = {
     "Red": "#C8483F", "Blue": "#3F6FC8", "Yellow": "#E3C04A", "Green": "#5DA05A", "White": "#EDEBE6",
     "Brown": "#7B5A3E", "Grey": "#8E8E8E", "Pink": "#E08FB0",
 }
-
-
-def mat(name):
-    return "Materials/" + name
 
 
 def trash_mat(colour):
@@ -126,217 +134,17 @@ def plan(at):
     return (at[0] * ROOM_SCALE, at[1] * ROOM_SCALE)
 
 
-def r3(v):
-    return [round(float(c), 4) for c in v]
+# ---- furniture --------------------------------------------------------------------------------
 
-
-# ---- objects ----------------------------------------------------------------------------------
-
-def obj(name, position=(0, 0, 0), scale=None, tag=None, layer=None, components=None, children=None, rotation=None,
-        active=True):
-    o = {"name": name, "position": r3(position)}
-    if rotation is not None:
-        o["rotation"] = rotation
-    if scale is not None:
-        o["scale"] = r3(scale)
-    if tag:
-        o["tag"] = tag
-    if layer is not None:
-        o["layer"] = layer
-    if not active:
-        o["active"] = False
-    if components:
-        o["components"] = components
-    if children:
-        o["children"] = children
-    return o
-
-
-def mesh(name, position, size, material, shape="box", tag=None, layer=None, children=None, extra=None, rotation=None,
-         active=True):
-    """A coloured shape; `size` is its scale (the built-in shapes are one unit)."""
-    comps = [{"type": "Engine.MeshFilter", "mesh": shape}, {"type": "Engine.MeshRenderer", "materials": [material]}]
-    return obj(name, position, size, tag, layer, comps + (extra or []), children, rotation, active)
-
-
-def box_collider(center, size, enabled=True):
-    c = {"type": "Engine.BoxCollider", "center": r3(center), "size": r3(size)}
-    if not enabled:
-        c["enabled"] = False
-    return c
-
-
-def cylinder(name, position, radius, height, material, **kw):
-    # The built-in cylinder has radius 0.5 and height 2.
-    return mesh(name, position, (radius * 2, height / 2, radius * 2), material, shape="cylinder", **kw)
-
-
-# ---- furniture built from shapes --------------------------------------------------------------
-# Each kind returns (parts, size): parts relative to the object's floor point, size its bounds.
-
-def parts_sofa(main, accent, w=0.5, d=0.22):
-    legs = mat("Furniture/Walnut")
-    p = [mesh("Seat", (0, 0.09, 0.01), (w, 0.08, d - 0.02), main),
-         mesh("Back", (0, 0.17, d / 2 - 0.03), (w, 0.2, 0.06), main),
-         mesh("ArmL", (-w / 2 + 0.03, 0.14, 0), (0.06, 0.12, d), main),
-         mesh("ArmR", (w / 2 - 0.03, 0.14, 0), (0.06, 0.12, d), main),
-         mesh("CushionL", (-w / 4 + 0.02, 0.15, 0.0), (w / 2 - 0.08, 0.04, d - 0.08), accent),
-         mesh("CushionR", (w / 4 - 0.02, 0.15, 0.0), (w / 2 - 0.08, 0.04, d - 0.08), accent)]
-    for i, (x, z) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
-        p.append(mesh("Leg%d" % i, (x * (w / 2 - 0.04), 0.025, z * (d / 2 - 0.03)), (0.03, 0.05, 0.03), legs))
-    return p, (w, 0.27, d)
-
-
-def parts_armchair(main, accent):
-    p, _ = parts_sofa(main, accent, w=0.26, d=0.22)
-    return p, (0.26, 0.27, 0.22)
-
-
-def parts_table(main, accent, w=0.36, d=0.24, h=0.22):
-    p = [mesh("Top", (0, h, 0), (w, 0.025, d), main)]
-    for i, (x, z) in enumerate([(-1, -1), (1, -1), (-1, 1), (1, 1)]):
-        p.append(mesh("Leg%d" % i, (x * (w / 2 - 0.025), h / 2, z * (d / 2 - 0.025)), (0.025, h, 0.025), accent))
-    return p, (w, h + 0.02, d)
-
-
-def parts_coffee_table(main, accent):
-    p, s = parts_table(main, accent, w=0.3, d=0.18, h=0.1)
-    p.append(mesh("Shelf", (0, 0.03, 0), (0.26, 0.015, 0.14), accent))
-    return p, s
-
-
-def parts_nightstand(main, accent):
-    return [mesh("Body", (0, 0.08, 0), (0.14, 0.16, 0.12), main),
-            mesh("Drawer", (0, 0.1, -0.061), (0.11, 0.05, 0.005), accent),
-            mesh("Knob", (0, 0.1, -0.066), (0.015, 0.015, 0.01), mat("Furniture/Brass"))], (0.14, 0.16, 0.12)
-
-
-def parts_lamp(main, accent, base_y=0.0):
-    return [cylinder("Base", (0, base_y + 0.01, 0), 0.03, 0.02, accent),
-            cylinder("Pole", (0, base_y + 0.07, 0), 0.006, 0.1, accent),
-            cylinder("Shade", (0, base_y + 0.14, 0), 0.045, 0.07, main)], (0.09, 0.18, 0.09)
-
-
-def parts_floor_lamp(main, accent):
-    return [cylinder("Base", (0, 0.01, 0), 0.045, 0.02, accent),
-            cylinder("Pole", (0, 0.22, 0), 0.008, 0.42, accent),
-            cylinder("Shade", (0, 0.44, 0), 0.07, 0.1, main)], (0.14, 0.5, 0.14)
-
-
-def parts_bed(main, accent):
-    wood = mat("Furniture/Oak")
-    return [mesh("Frame", (0, 0.05, 0), (0.42, 0.08, 0.6), wood),
-            mesh("Mattress", (0, 0.12, -0.01), (0.4, 0.06, 0.56), mat("Furniture/White")),
-            mesh("Duvet", (0, 0.155, -0.08), (0.41, 0.02, 0.4), main),
-            mesh("Pillow", (0, 0.17, 0.22), (0.3, 0.04, 0.1), accent),
-            mesh("Headboard", (0, 0.2, 0.29), (0.44, 0.32, 0.03), wood)], (0.44, 0.36, 0.6)
-
-
-def parts_bookshelf(main, accent):
-    p = [mesh("Frame", (0, 0.25, 0), (0.34, 0.5, 0.12), main)]
-    for i, y in enumerate([0.1, 0.24, 0.38]):
-        p.append(mesh("Books%d" % i, (-0.02 + 0.02 * i, y + 0.04, -0.01), (0.26, 0.08, 0.09), accent))
-    return p, (0.34, 0.5, 0.12)
-
-
-def parts_plant(main, accent):
-    return [cylinder("Pot", (0, 0.05, 0), 0.05, 0.1, accent),
-            mesh("Leaves", (0, 0.17, 0), (0.16, 0.16, 0.16), main, shape="sphere"),
-            mesh("Top", (0.02, 0.26, 0.01), (0.09, 0.09, 0.09), main, shape="sphere")], (0.16, 0.3, 0.16)
-
-
-def parts_vase(main, accent, base_y=0.0):
-    return [cylinder("Body", (0, base_y + 0.04, 0), 0.025, 0.08, main),
-            mesh("Flowers", (0, base_y + 0.1, 0), (0.06, 0.05, 0.06), accent, shape="sphere")], (0.06, 0.13, 0.06)
-
-
-def parts_rug(main, accent):
-    return [mesh("Rug", (0, 0.004, 0), (0.5, 0.008, 0.34), main),
-            mesh("Border", (0, 0.005, 0), (0.42, 0.008, 0.26), accent)], (0.5, 0.02, 0.34)
-
-
-def parts_tv_stand(main, accent):
-    return [mesh("Stand", (0, 0.07, 0), (0.42, 0.14, 0.12), main),
-            mesh("Screen", (0, 0.27, 0.02), (0.36, 0.22, 0.02), mat("Furniture/Charcoal")),
-            mesh("Frame", (0, 0.27, 0.03), (0.38, 0.24, 0.01), accent)], (0.42, 0.39, 0.12)
-
-
-def parts_fridge(main, accent):
-    return [mesh("Body", (0, 0.3, 0), (0.22, 0.6, 0.2), main),
-            mesh("Split", (0, 0.4, -0.101), (0.21, 0.006, 0.004), accent),
-            mesh("Handle", (0.08, 0.48, -0.105), (0.012, 0.1, 0.01), accent),
-            mesh("Handle2", (0.08, 0.25, -0.105), (0.012, 0.12, 0.01), accent)], (0.22, 0.6, 0.2)
-
-
-def parts_counter(main, accent):
-    return [mesh("Cabinet", (0, 0.12, 0), (0.5, 0.24, 0.18), main),
-            mesh("Top", (0, 0.25, 0), (0.52, 0.025, 0.2), accent),
-            mesh("Doors", (0, 0.12, -0.091), (0.46, 0.2, 0.004), accent)], (0.52, 0.26, 0.2)
-
-
-def parts_stool(main, accent):
-    return [cylinder("Seat", (0, 0.16, 0), 0.05, 0.02, main),
-            cylinder("Leg", (0, 0.08, 0), 0.008, 0.16, accent),
-            cylinder("Foot", (0, 0.005, 0), 0.035, 0.01, accent)], (0.1, 0.17, 0.1)
-
-
-def parts_bathtub(main, accent):
-    return [mesh("Tub", (0, 0.08, 0), (0.5, 0.16, 0.24), main),
-            mesh("Water", (0, 0.155, 0), (0.44, 0.01, 0.18), mat("Furniture/Sky")),
-            mesh("Tap", (0.22, 0.2, 0), (0.02, 0.06, 0.02), accent)], (0.5, 0.2, 0.24)
-
-
-def parts_sink(main, accent):
-    return [mesh("Cabinet", (0, 0.1, 0), (0.24, 0.2, 0.16), main),
-            mesh("Basin", (0, 0.21, 0), (0.2, 0.03, 0.13), mat("Furniture/White")),
-            mesh("Mirror", (0, 0.36, 0.075), (0.16, 0.2, 0.01), accent)], (0.24, 0.46, 0.16)
-
-
-def parts_desk(main, accent):
-    p, _ = parts_table(main, accent, w=0.4, d=0.2, h=0.22)
-    p.append(mesh("Drawers", (0.12, 0.15, 0), (0.12, 0.12, 0.18), main))
-    p.append(mesh("Laptop", (-0.05, 0.24, 0.02), (0.12, 0.01, 0.08), mat("Furniture/Steel")))
-    return p, (0.4, 0.25, 0.2)
-
-
-def parts_chair(main, accent):
-    return [mesh("Seat", (0, 0.12, 0), (0.14, 0.02, 0.14), main),
-            mesh("Back", (0, 0.2, 0.065), (0.14, 0.16, 0.015), main),
-            cylinder("Leg", (0, 0.06, 0), 0.01, 0.12, accent),
-            mesh("Feet", (0, 0.01, 0), (0.14, 0.01, 0.02), accent)], (0.14, 0.28, 0.14)
-
-
-def parts_dresser(main, accent):
-    p = [mesh("Body", (0, 0.13, 0), (0.34, 0.26, 0.14), main)]
-    for i, y in enumerate([0.06, 0.13, 0.2]):
-        p.append(mesh("Drawer%d" % i, (0, y, -0.071), (0.3, 0.05, 0.004), accent))
-    return p, (0.34, 0.26, 0.14)
-
-
-KINDS = {
-    "sofa": parts_sofa, "armchair": parts_armchair, "table": parts_table, "coffee_table": parts_coffee_table,
-    "nightstand": parts_nightstand, "lamp": parts_lamp, "floor_lamp": parts_floor_lamp, "bed": parts_bed,
-    "bookshelf": parts_bookshelf, "plant": parts_plant, "vase": parts_vase, "rug": parts_rug,
-    "tv_stand": parts_tv_stand, "fridge": parts_fridge, "counter": parts_counter, "stool": parts_stool,
-    "bathtub": parts_bathtub, "sink": parts_sink, "desk": parts_desk, "chair": parts_chair,
-    "dresser": parts_dresser,
-}
-# Kinds that stand on another piece: their parts start at that piece's top.
-ON_TOP = {"lamp": 0.16 * FURNITURE_SCALE, "vase": 0.113 * FURNITURE_SCALE}
-
-# Picture shape per kind for the option buttons.
-PICTURE_SHAPE = {"plant": "circle", "vase": "circle", "lamp": "triangle", "floor_lamp": "triangle", "rug": "ring",
-                 "stool": "circle"}
-
-
-def furniture_parts(kind, main, accent, base_y=0.0):
-    """The pieces of a kind in a holder scaled to the room, and the scaled size."""
-    if kind in ("lamp", "vase"):
-        parts, size = KINDS[kind](main, accent, base_y / FURNITURE_SCALE)
-    else:
-        parts, size = KINDS[kind](main, accent)
+def furniture_parts(kind, main, accent, base_y=0.0, style=0):
+    """The pieces of a kind in a holder scaled to the room, and the (min, max) corners of what they
+    cover in the room's units."""
+    parts = KINDS[kind](main, accent, style)
     f = FURNITURE_SCALE
-    return [obj("Shape", (0, 0, 0), scale=(f, f, f), children=parts)], tuple(c * f for c in size)
+    lo, hi = bounds(parts)
+    lo = (lo[0] * f, lo[1] * f + base_y, lo[2] * f)
+    hi = (hi[0] * f, hi[1] * f + base_y, hi[2] * f)
+    return [obj("Shape", (0, base_y, 0), scale=(f, f, f), children=parts)], (lo, hi)
 
 
 # ---- pins -------------------------------------------------------------------------------------
@@ -389,236 +197,6 @@ def write_sprite(path, desc):
     write(path + ".json", desc)
 
 
-# ---- rooms ------------------------------------------------------------------------------------
-# Positions are on the floor (x, z) in the room's own units; the back wall stands at z = +depth/2
-# and the side wall at x = -width/2. Option names are the names the targets match by.
-
-def uv(u, v):
-    """A floor point by where it shows: u to the right on the screen, v towards the camera."""
-    return (round((u + v) / 2, 4), round((u - v) / 2, 4))
-
-
-ROOMS = [
-    {
-        "name": "Tutorial", "price": 0, "title": "First Home", "special": False, "width": 1.4, "depth": 1.4,
-        "floor": ["Floor/Oak", "Floor/Birch", "Floor/Walnut"], "wall": ["Wall/Cream", "Wall/Sage", "Wall/Sky"],
-        "floor_target": 1, "wall_target": 1, "old_floor": "Floor/Slate", "old_wall": "Wall/Grey",
-        "trash": [
-            {"name": "Box", "at": uv(-0.3, 0.35), "items": [("Book", "book", "Red", uv(0.3, 0.8)),
-                                                             ("Can", "can", "Grey", uv(-0.45, 0.7)),
-                                                             ("Paper", "paper", "White", uv(0.1, 1.05))]},
-        ],
-        "old_pieces": [{"name": "OldChair", "kind": "chair", "at": uv(1.0, -0.2), "colour": "Old/Brown"}],
-        "slots": [
-            {"name": "Sofa", "kind": "sofa", "at": uv(0.4, -0.75), "old": "Old/Grey",
-             "options": [("Sofa_Teal", "Furniture/Teal", "Furniture/Cream"),
-                         ("Sofa_Mustard", "Furniture/Mustard", "Furniture/Linen"),
-                         ("Sofa_Slate", "Furniture/Slate", "Furniture/Sky")], "target": 0},
-        ],
-        "boxes": [{"name": "PlantBox", "at": uv(0.35, 0.25), "kind": "plant", "content": "Plant",
-                   "colours": ("Furniture/Leaf", "Furniture/Pot"), "place": uv(-1.1, -0.1)}],
-        "decor": [{"name": "DecorBox", "at": uv(0.35, 0.25),
-                   "items": [("Cushion", "cushion", "Coral", uv(-0.5, 0.45)),
-                             ("Picture", "frame", "Sky", (0.2, None))]}],
-    },
-    {
-        "name": "Room1", "price": 300, "title": "Cozy Bedroom", "special": False, "width": 1.6, "depth": 1.4,
-        "floor": ["Floor/Walnut", "Floor/Oak", "Floor/Ash"], "wall": ["Wall/Sage", "Wall/Blush", "Wall/Lilac"],
-        "floor_target": 0, "wall_target": 1, "old_floor": "Floor/Slate", "old_wall": "Wall/Grey",
-        "trash": [
-            {"name": "BoxA", "at": uv(0.55, 0.45), "items": [("Shoe", "shoe", "Brown", uv(0.6, 0.9))]},
-            {"name": "BoxB", "at": uv(-0.45, 0.4), "items": [("Book", "book", "Blue", uv(-0.8, 0.2)),
-                                                              ("Bottle", "bottle", "Green", uv(-0.1, 0.95)),
-                                                              ("Paper", "paper", "White", uv(0.15, 0.2))]},
-        ],
-        "old_pieces": [{"name": "OldDresser", "kind": "dresser", "at": (0.5, 0.55), "colour": "Old/Beige"}],
-        "slots": [
-            {"name": "Bed", "kind": "bed", "at": (-0.4, 0.3), "old": "Old/Brown",
-             "options": [("Bed_Navy", "Furniture/Navy", "Furniture/Cream"),
-                         ("Bed_Rose", "Furniture/Rose", "Furniture/White"),
-                         ("Bed_Olive", "Furniture/Olive", "Furniture/Linen")], "target": 1},
-            {"name": "Nightstand", "kind": "nightstand", "at": (0.05, 0.58), "depends": ["Lamp"],
-             "options": [("Nightstand_Oak", "Furniture/Oak", "Furniture/Walnut"),
-                         ("Nightstand_White", "Furniture/White", "Furniture/Oak"),
-                         ("Nightstand_Walnut", "Furniture/Walnut", "Furniture/Brass")], "target": 0},
-            {"name": "Lamp", "kind": "lamp", "at": (0.05, 0.58), "on": "Nightstand",
-             "options": [("Lamp_Cream", "Furniture/Cream", "Furniture/Brass"),
-                         ("Lamp_Coral", "Furniture/Coral", "Furniture/Steel"),
-                         ("Lamp_Sky", "Furniture/Sky", "Furniture/White")], "target": 0},
-        ],
-        "boxes": [{"name": "RugBox", "at": uv(0.1, 0.55), "kind": "rug", "content": "Rug",
-                   "colours": ("Furniture/Rose", "Furniture/Cream"), "place": (0.05, -0.05)}],
-        "decor": [{"name": "DecorBox", "at": uv(0.3, 0.6),
-                   "items": [("Vase", "vase", "Coral", uv(0.75, 0.1)),
-                             ("Picture", "frame", "Lilac", (-0.05, None)),
-                             ("Basket", "basket", "Linen", uv(-0.7, 0.75))]}],
-    },
-    {
-        "name": "Room2", "price": 450, "title": "Sunny Kitchen", "special": False, "width": 1.6, "depth": 1.6,
-        "floor": ["Floor/Tile", "Floor/Terracotta", "Floor/Marble"], "wall": ["Wall/Sky", "Wall/Mint", "Wall/Peach"],
-        "floor_target": 1, "wall_target": 0, "old_floor": "Floor/Slate", "old_wall": "Wall/Grey",
-        "trash": [
-            {"name": "BoxA", "at": uv(0.6, 0.5), "items": [("Can", "can", "Red", uv(0.85, 0.7)),
-                                                            ("CanB", "can", "Yellow", uv(0.2, 0.95))]},
-            {"name": "BoxB", "at": uv(-0.4, 0.55), "items": [("Bottle", "bottle", "Green", uv(-0.85, 0.45)),
-                                                              ("Paper", "paper", "White", uv(-0.05, 1.1))]},
-        ],
-        "old_pieces": [{"name": "OldStool", "kind": "stool", "at": (-0.55, -0.25), "colour": "Old/Grey"},
-                       {"name": "OldCabinet", "kind": "dresser", "at": (0.45, 0.6), "colour": "Old/Green"}],
-        "slots": [
-            {"name": "Counter", "kind": "counter", "at": (-0.3, 0.62), "old": "Old/Beige",
-             "options": [("Counter_White", "Furniture/White", "Furniture/Oak"),
-                         ("Counter_Sage", "Furniture/Olive", "Furniture/Cream"),
-                         ("Counter_Navy", "Furniture/Navy", "Furniture/Steel")], "target": 0},
-            {"name": "Fridge", "kind": "fridge", "at": (-0.62, 0.1),
-             "options": [("Fridge_Steel", "Furniture/Steel", "Furniture/Charcoal"),
-                         ("Fridge_Mint", "Furniture/Sky", "Furniture/Steel"),
-                         ("Fridge_Cream", "Furniture/Cream", "Furniture/Brass")], "target": 1},
-            {"name": "Table", "kind": "table", "at": (0.15, 0.15),
-             "options": [("Table_Oak", "Furniture/Oak", "Furniture/Walnut"),
-                         ("Table_White", "Furniture/White", "Furniture/Oak"),
-                         ("Table_Walnut", "Furniture/Walnut", "Furniture/Charcoal")], "target": 0},
-        ],
-        "boxes": [],
-        # Free style: the items go anywhere that fits on the open floor in front.
-        "free_decor": {"area": {"at": (0.42, -0.42), "cells": (7, 7)},
-                       "boxes": [{"name": "DecorBox", "at": uv(-0.75, 0.15),
-                                  "items": [("Bowl", "basket", "Mustard", (2, 2)),
-                                            ("Stool", "cushion", "Teal", (2, 2))]}]},
-    },
-    {
-        "name": "Room3", "price": 600, "title": "Reading Nook", "special": True, "width": 1.4, "depth": 1.3,
-        "floor": ["Floor/Birch", "Floor/Cherry", "Floor/Oak"], "wall": ["Wall/Blush", "Wall/Dusk", "Wall/Cream"],
-        "floor_target": 1, "wall_target": 1, "old_floor": "Floor/Slate", "old_wall": "Wall/Grey",
-        "trash": [
-            {"name": "Box", "at": uv(0.2, 0.45), "items": [("Book", "book", "Red", uv(-0.55, 0.5)),
-                                                            ("BookB", "book", "Blue", uv(0.75, 0.35)),
-                                                            ("Paper", "paper", "White", uv(0.3, 1.0)),
-                                                            ("Cup", "can", "Pink", uv(-0.15, 0.95))]},
-        ],
-        "old_pieces": [],
-        "slots": [
-            {"name": "Armchair", "kind": "armchair", "at": (-0.35, 0.25), "old": "Old/Green",
-             "options": [("Armchair_Mustard", "Furniture/Mustard", "Furniture/Cream"),
-                         ("Armchair_Forest", "Furniture/Forest", "Furniture/Linen"),
-                         ("Armchair_Lilac", "Furniture/Lilac", "Furniture/White")], "target": 1},
-            {"name": "Bookshelf", "kind": "bookshelf", "at": (0.2, 0.52),
-             "options": [("Bookshelf_Oak", "Furniture/Oak", "Furniture/Terracotta"),
-                         ("Bookshelf_White", "Furniture/White", "Furniture/Navy"),
-                         ("Bookshelf_Walnut", "Furniture/Walnut", "Furniture/Mustard")], "target": 2},
-            {"name": "FloorLamp", "kind": "floor_lamp", "at": (-0.55, 0.5),
-             "options": [("FloorLamp_Cream", "Furniture/Cream", "Furniture/Brass"),
-                         ("FloorLamp_Coral", "Furniture/Coral", "Furniture/Charcoal"),
-                         ("FloorLamp_Sky", "Furniture/Sky", "Furniture/Steel")], "target": 0},
-        ],
-        "boxes": [{"name": "TableBox", "at": uv(0.1, 0.3), "kind": "coffee_table", "content": "SideTable",
-                   "colours": ("Furniture/Walnut", "Furniture/Oak"), "place": uv(-0.6, -0.1)}],
-        "decor": [{"name": "DecorBox", "at": uv(0.6, 0.1),
-                   "items": [("Books", "books", "Navy", uv(-0.35, 0.75)),
-                             ("Picture", "frame", "Mustard", (0.45, None))]}],
-    },
-    {
-        "name": "Room4", "price": 750, "title": "Living Room", "special": False, "width": 1.8, "depth": 1.6,
-        "floor": ["Floor/Cherry", "Floor/Ash", "Floor/Walnut"], "wall": ["Wall/Sand", "Wall/Sage", "Wall/Sky"],
-        "floor_target": 0, "wall_target": 0, "old_floor": "Floor/Slate", "old_wall": "Wall/Grey",
-        "trash": [
-            {"name": "BoxA", "at": uv(0.7, 0.5), "items": [("Can", "can", "Red", uv(1.0, 0.7)),
-                                                            ("Bottle", "bottle", "Green", uv(0.3, 1.0))]},
-            {"name": "BoxB", "at": uv(-0.35, 0.6), "items": [("Book", "book", "Yellow", uv(-0.75, 0.35)),
-                                                              ("Paper", "paper", "White", uv(0.2, 0.3)),
-                                                              ("Shoe", "shoe", "Brown", uv(-0.1, 1.15))]},
-        ],
-        "old_pieces": [{"name": "OldLamp", "kind": "floor_lamp", "at": (0.65, 0.6), "colour": "Old/Brown"},
-                       {"name": "OldShelf", "kind": "bookshelf", "at": (-0.55, -0.55), "colour": "Old/Beige"}],
-        "slots": [
-            {"name": "Sofa", "kind": "sofa", "at": (-0.25, 0.6), "old": "Old/Brown",
-             "options": [("Sofa_Terracotta", "Furniture/Terracotta", "Furniture/Cream"),
-                         ("Sofa_Navy", "Furniture/Navy", "Furniture/Mustard"),
-                         ("Sofa_Charcoal", "Furniture/Charcoal", "Furniture/Coral")], "target": 1},
-            {"name": "CoffeeTable", "kind": "coffee_table", "at": (-0.25, 0.15), "depends": ["Vase"],
-             "options": [("CoffeeTable_Oak", "Furniture/Oak", "Furniture/Walnut"),
-                         ("CoffeeTable_White", "Furniture/White", "Furniture/Steel"),
-                         ("CoffeeTable_Walnut", "Furniture/Walnut", "Furniture/Brass")], "target": 0},
-            {"name": "Vase", "kind": "vase", "at": (-0.25, 0.15), "on": "CoffeeTable",
-             "options": [("Vase_Coral", "Furniture/Coral", "Furniture/Leaf"),
-                         ("Vase_Sky", "Furniture/Sky", "Furniture/Mustard"),
-                         ("Vase_Cream", "Furniture/Cream", "Furniture/Rose")], "target": 1},
-            {"name": "TvStand", "kind": "tv_stand", "at": (-0.78, 0.05), "turn": True,
-             "options": [("TvStand_Walnut", "Furniture/Walnut", "Furniture/Charcoal"),
-                         ("TvStand_White", "Furniture/White", "Furniture/Steel"),
-                         ("TvStand_Oak", "Furniture/Oak", "Furniture/Charcoal")], "target": 0},
-        ],
-        "boxes": [{"name": "PlantBox", "at": uv(0.5, 0.2), "kind": "plant", "content": "Plant",
-                   "colours": ("Furniture/Leaf", "Furniture/Pot"), "place": (0.7, 0.62)},
-                  {"name": "ChairBox", "at": uv(0.1, 0.45), "kind": "armchair", "content": "Armchair",
-                   "colours": ("Furniture/Mustard", "Furniture/Cream"), "place": (0.35, 0.2)}],
-        "decor": [{"name": "DecorBox", "at": uv(0.45, 0.75),
-                   "items": [("Cushion", "cushion", "Mustard", uv(0.95, 0.35)),
-                             ("Picture", "frame", "Teal", (0.35, None))]},
-                  {"name": "DecorBoxB", "at": uv(-0.25, 0.95),
-                   "items": [("Globe", "ball", "Sky", uv(-0.85, 0.7)),
-                             ("Basket", "basket", "Linen", uv(0.5, 1.15))]}],
-    },
-    {
-        "name": "Room5", "price": 900, "title": "Bathroom", "special": False, "width": 1.3, "depth": 1.3,
-        "floor": ["Floor/Slate", "Floor/Marble", "Floor/Tile"], "wall": ["Wall/Lilac", "Wall/Mint", "Wall/Sky"],
-        "floor_target": 1, "wall_target": 1, "old_floor": "Floor/Walnut", "old_wall": "Wall/Sand",
-        "trash": [
-            {"name": "Box", "at": uv(0.3, 0.45), "items": [("Bottle", "bottle", "Pink", uv(-0.2, 0.75))]},
-        ],
-        "old_pieces": [{"name": "OldCabinet", "kind": "nightstand", "at": (0.45, 0.5), "colour": "Old/Grey"}],
-        "slots": [
-            {"name": "Bathtub", "kind": "bathtub", "at": (-0.25, 0.45), "old": "Old/Beige",
-             "options": [("Bathtub_White", "Furniture/White", "Furniture/Steel"),
-                         ("Bathtub_Sky", "Furniture/Sky", "Furniture/Brass"),
-                         ("Bathtub_Rose", "Furniture/Rose", "Furniture/Steel")], "target": 0},
-            {"name": "Sink", "kind": "sink", "at": (-0.5, -0.15), "turn": True,
-             "options": [("Sink_Oak", "Furniture/Oak", "Furniture/Steel"),
-                         ("Sink_Navy", "Furniture/Navy", "Furniture/Brass"),
-                         ("Sink_White", "Furniture/White", "Furniture/Sky")], "target": 1},
-        ],
-        "boxes": [{"name": "PlantBox", "at": uv(0.1, 0.2), "kind": "plant", "content": "Plant",
-                   "colours": ("Furniture/Leaf", "Furniture/White"), "place": (0.45, 0.45)}],
-        "decor": [{"name": "DecorBox", "at": uv(0.55, 0.55),
-                   "items": [("Towels", "cushion", "White", uv(0.7, -0.1)),
-                             ("Mirror", "frame", "Sky", (0.3, None))]}],
-    },
-    {
-        "name": "Room6", "price": 1050, "title": "Studio", "special": True, "width": 1.7, "depth": 1.5,
-        "floor": ["Floor/Oak", "Floor/Tile", "Floor/Cherry"], "wall": ["Wall/Grey", "Wall/Peach", "Wall/Dusk"],
-        "floor_target": 0, "wall_target": 1, "old_floor": "Floor/Slate", "old_wall": "Wall/Sand",
-        "trash": [
-            {"name": "BoxA", "at": uv(0.7, 0.45), "items": [("Can", "can", "Blue", uv(0.85, 0.8)),
-                                                             ("Paper", "paper", "White", uv(0.3, 1.0))]},
-            {"name": "BoxB", "at": uv(-0.4, 0.6), "items": [("Book", "book", "Green", uv(-0.8, 0.35)),
-                                                             ("Shoe", "shoe", "Grey", uv(0.15, 0.35))]},
-        ],
-        "old_pieces": [{"name": "OldTable", "kind": "table", "at": (0.5, 0.45), "colour": "Old/Brown"}],
-        "slots": [
-            {"name": "Bed", "kind": "bed", "at": (-0.5, 0.35), "old": "Old/Grey",
-             "options": [("Bed_Sky", "Furniture/Sky", "Furniture/White"),
-                         ("Bed_Coral", "Furniture/Coral", "Furniture/Cream"),
-                         ("Bed_Forest", "Furniture/Forest", "Furniture/Linen")], "target": 0},
-            {"name": "Desk", "kind": "desk", "at": (0.1, 0.62),
-             "options": [("Desk_Oak", "Furniture/Oak", "Furniture/Charcoal"),
-                         ("Desk_White", "Furniture/White", "Furniture/Oak"),
-                         ("Desk_Walnut", "Furniture/Walnut", "Furniture/Steel")], "target": 1},
-            {"name": "Chair", "kind": "chair", "at": (0.1, 0.35),
-             "options": [("Chair_Mustard", "Furniture/Mustard", "Furniture/Charcoal"),
-                         ("Chair_Teal", "Furniture/Teal", "Furniture/Steel"),
-                         ("Chair_Rose", "Furniture/Rose", "Furniture/Oak")], "target": 0},
-        ],
-        "boxes": [{"name": "LampBox", "at": uv(0.45, 0.25), "kind": "floor_lamp", "content": "FloorLamp",
-                   "colours": ("Furniture/Cream", "Furniture/Brass"), "place": (0.72, -0.55)}],
-        "wooden": {"name": "Crate", "at": uv(-1.0, -0.1), "kind": "plant", "content": "Plant",
-                   "colours": ("Furniture/Leaf", "Furniture/Pot"), "place": (0.72, 0.6)},
-        "decor": [{"name": "DecorBox", "at": uv(0.1, 0.85),
-                   "items": [("Books", "books", "Coral", uv(-0.75, 0.8)),
-                             ("Picture", "frame", "Forest", (-0.3, None))]}],
-    },
-]
-
-
 # ---- trash ------------------------------------------------------------------------------------
 
 TRASH_SHAPES = {
@@ -627,6 +205,11 @@ TRASH_SHAPES = {
     "bottle": ("cylinder", (0.035, 0.06, 0.035)),
     "paper": ("sphere", (0.06, 0.06, 0.06)),
     "shoe": ("box", (0.1, 0.04, 0.045)),
+    "toy": ("sphere", (0.055, 0.055, 0.055)),
+    "carton": ("box", (0.08, 0.06, 0.06)),
+    "sock": ("box", (0.07, 0.018, 0.04)),
+    "jar": ("cylinder", (0.035, 0.04, 0.035)),
+    "rag": ("box", (0.08, 0.014, 0.06)),
 }
 
 
@@ -681,11 +264,11 @@ def trash_box(room, spec):
 
 def old_piece(room, spec):
     base = room["name"] + "/Trash/" + spec["name"]
-    parts, size = furniture_parts(spec["kind"], mat(spec["colour"]), mat("Old/Grey"))
+    parts, (_, hi) = furniture_parts(spec["kind"], mat(spec["colour"]), mat("Old/Grey"), style=spec.get("style", 0))
     x, z = plan(spec["at"])
     return obj(spec["name"], (x, 0, z), tag="trash_interior", components=[
         {"type": "_Scripts.Trash.InteriorRemove", "btn": base + "/Pin", "fxProof": "@Rooms/Fx/Puff",
-         "dir": [1.8, 0, -1.8]}], children=parts + [pin(base + "/Pin", "Pin", (0, size[1] + 0.15, 0))])
+         "dir": [1.8, 0, -1.8]}], children=parts + [pin(base + "/Pin", "Pin", (0, hi[1] + 0.15, 0))])
 
 
 # ---- slots ------------------------------------------------------------------------------------
@@ -727,33 +310,51 @@ def surface_slot(room, name, options, target_index, old_material, surface):
                          surface_obj, sparkle("Sparkle", fx_pos)] + opts)
 
 
-def furniture_option(name, kind, main, accent, position, base_y=0.0, turn=False, tag="furniture"):
-    parts, size = furniture_parts(kind, mat(main), mat(accent), base_y)
-    rot = [0, 90, 0] if turn else None
+def yaw_of(spec):
+    """How far a piece is turned about its up axis: "turn" puts its back against the side wall."""
+    return spec.get("yaw", -90 if spec.get("turn") else 0)
+
+
+def top_of(kind, styles):
+    """The height of the highest of a kind's styles, in the room's units."""
+    return max(bounds(KINDS[kind]("m", "a", st))[1][1] for st in styles) * FURNITURE_SCALE
+
+
+def option_styles(spec):
+    return [o[3] if len(o) > 3 else i for i, o in enumerate(spec["options"])]
+
+
+def furniture_option(name, kind, main, accent, position, base_y=0.0, yaw=0, tag="furniture", style=0):
+    parts, (lo, hi) = furniture_parts(kind, mat(main), mat(accent), base_y, style)
+    rot = [0, yaw, 0] if yaw else None
     return obj(name, position, tag=tag, rotation=rot, components=[
-        box_collider((0, base_y + size[1] / 2, 0), size), {"type": "_Scripts.Decor.Furniture", "image": None}],
-        children=parts), size
+        box_collider([(a + b) / 2 for a, b in zip(lo, hi)], [b - a for a, b in zip(lo, hi)]),
+        {"type": "_Scripts.Decor.Furniture", "image": None}], children=parts), (lo, hi)
 
 
 def furniture_slot(room, spec, slots_by_name):
     base = room["name"] + "/Furnitures/" + spec["name"]
     x, z = plan(spec["at"])
-    base_y = ON_TOP.get(spec["kind"], 0.0) if spec.get("on") else 0.0
+    # A piece that stands on another starts at the top of the highest of that slot's options.
+    under = slots_by_name.get(spec.get("on"))
+    base_y = top_of(under["kind"], option_styles(under)) if under else 0.0
     children = []
     top = 0
     opts = []
-    for i, (oname, main, accent) in enumerate(spec["options"]):
-        o, size = furniture_option(oname, spec["kind"], main, accent, (x, 0, z), base_y, spec.get("turn", False))
+    for i, option in enumerate(spec["options"]):
+        oname, main, accent = option[:3]
+        style = option[3] if len(option) > 3 else i
+        o, size = furniture_option(oname, spec["kind"], main, accent, (x, 0, z), base_y, yaw_of(spec), style=style)
         pic = picture("Rooms/Pictures/%s/%s" % (room["name"], oname), PICTURE_SHAPE.get(spec["kind"], "roundedRect"),
                       main, accent)
         o["components"][1]["image"] = pic
         o["components"][1]["price"] = 0
         opts.append(o)
-        top = max(top, base_y + size[1])
+        top = max(top, size[1][1])
     if spec.get("old"):
-        parts, size = furniture_parts(spec["kind"], mat(spec["old"]), mat("Old/Grey"), base_y)
+        parts, _ = furniture_parts(spec["kind"], mat(spec["old"]), mat("Old/Grey"), base_y)
         children.append(obj("Old" + spec["name"], (x, 0, z), tag="trash_furniture",
-                            rotation=[0, 90, 0] if spec.get("turn") else None, children=parts))
+                            rotation=[0, yaw_of(spec), 0] if yaw_of(spec) else None, children=parts))
     comp = {"type": "_Scripts.CustomizableObject", "slotType": 3}
     if spec.get("depends"):
         comp["dependentObject"] = [room["name"] + "/Furnitures/" + d for d in spec["depends"]]
@@ -809,7 +410,8 @@ def furniture_box(room, spec, holder):
     box = obj(spec["name"], (x, 0, z), tag="box", components=[box_collider((0, h / 2, 0), (w, h, d)), fb],
               children=[box_model(w, h, d)] + plank_objs + [burst("Burst", (0, h, 0))])
     content, _ = furniture_option(spec["content"], spec["kind"], spec["colours"][0], spec["colours"][1],
-                                  (plan(spec["place"])[0], 0, plan(spec["place"])[1]))
+                                  (plan(spec["place"])[0], 0, plan(spec["place"])[1]), yaw=yaw_of(spec),
+                                  style=spec.get("style", 0))
     holder_obj = obj(spec["name"] + "Content", children=[content])
     return box, holder_obj
 
@@ -822,7 +424,7 @@ def wooden_box(room, spec):
     plank_objs, steps = planks(w, h, d)
     place = plan(spec["place"])
     content, _ = furniture_option(spec["content"], spec["kind"], spec["colours"][0], spec["colours"][1],
-                                  (place[0], 0, place[1]))
+                                  (place[0], 0, place[1]), yaw=yaw_of(spec), style=spec.get("style", 0))
     wb = {"type": "Nolu.WoodenBox", "boxContent": room["name"] + "/" + holder + "/" + spec["name"] + "Content",
           "content": room["name"] + "/" + holder + "/" + spec["name"] + "Content/" + spec["content"],
           "oriPos": r3((place[0], 0, place[1])),
@@ -851,15 +453,24 @@ DECOR_SHAPES = {
     "books": ("box", (0.1, 0.05, 0.07)),
     "basket": ("cylinder", (0.09, 0.03, 0.09)),
     "frame": ("box", (0.16, 0.12, 0.012)),
+    "sign": ("box", (0.18, 0.08, 0.012)),
+    "teddy": ("sphere", (0.08, 0.09, 0.07)),
+    "jar": ("cylinder", (0.04, 0.05, 0.04)),
+    "mug": ("cylinder", (0.035, 0.03, 0.035)),
+    "lantern": ("box", (0.06, 0.09, 0.06)),
+    "toolbox": ("box", (0.12, 0.06, 0.06)),
 }
-DECOR_COLOURS = ["Coral", "Sky", "Lilac", "Linen", "Mustard", "White", "Navy", "Teal", "Forest"]
+# Decor that hangs on the back wall: its spot gives only the place along the wall.
+WALL_DECOR = {"frame", "sign"}
+DECOR_COLOURS = ["Coral", "Sky", "Lilac", "Linen", "Mustard", "White", "Navy", "Teal", "Forest", "Rose", "Leaf",
+                 "Terracotta", "Charcoal", "Brass", "Red", "Mint", "Plum"]
 
 
 def decor_item(room, name, kind, colour, at):
     shape, size = DECOR_SHAPES[kind]
     size = tuple(c * FURNITURE_SCALE for c in size)
     height = size[1] * (2 if shape == "cylinder" else 1)
-    if kind == "frame":
+    if kind in WALL_DECOR:
         D = room["depth"] * ROOM_SCALE
         position = (at[0] * ROOM_SCALE, WALL_H * 0.6, D / 2 - size[2] / 2 - 0.005)
     else:
@@ -1099,11 +710,11 @@ def room_template(room):
     for spec in room["slots"]:
         slots.append(furniture_slot(room, spec, slots_by_name))
     box_objs = []
-    for spec in room["boxes"]:
+    for spec in room.get("boxes", []):
         b, c = furniture_box(room, spec, "Furnitures")
         box_objs += [b, c]
     furn = {"type": "_Scripts.Decor.NewFurniture",
-            "boxs": [name + "/Furnitures/" + spec["name"] for spec in room["boxes"]]}
+            "boxs": [name + "/Furnitures/" + spec["name"] for spec in room.get("boxes", [])]}
 
     targets = [name + "/Furnitures/%s/%s" % (s["name"], s["options"][s["target"]][0]) for s in room["slots"]]
     target_mats = [mat(room["floor"][room["floor_target"]]), mat(room["wall"][room["wall_target"]])]
@@ -1342,7 +953,245 @@ def project_layers():
         f.write("\n")
 
 
+# ---- checks -------------------------------------------------------------------------------------
+# The design list is checked before anything is written: a room that would miss a phase, a slot
+# that would offer fewer than three choices, or pieces that would stand in each other, stop the
+# generator with the room's name.
+
+class ContentError(Exception):
+    pass
+
+
+# Footprints of the boxes, in the room's units (they are not furniture-scaled).
+TRASH_BOX = (0.28, 0.24)
+DELIVERY_BOX = (0.3, 0.28)
+DECOR_BOX = (0.28, 0.26)
+OVERLAP = 0.012
+
+
+def room_kinds(room):
+    """The furniture kinds a room brings: its slots' and what its delivery boxes hold."""
+    kinds = {s["kind"] for s in room["slots"]} | {b["kind"] for b in room.get("boxes", [])}
+    if room.get("wooden"):
+        kinds.add(room["wooden"]["kind"])
+    return kinds
+
+
+def footprint(centre, size):
+    return (centre[0] - size[0] / 2, centre[1] - size[1] / 2, centre[0] + size[0] / 2, centre[1] + size[1] / 2)
+
+
+def piece_rect(kind, at, style=0, yaw=0):
+    """The footprints of a piece's parts on the floor."""
+    f = FURNITURE_SCALE
+    x, z = plan(at)
+    out = []
+    for part in KINDS[kind]("m", "a", style):
+        lo, hi = bounds([part])
+        x0, x1, z0, z1 = lo[0] * f, hi[0] * f, lo[2] * f, hi[2] * f
+        for _ in range((yaw // 90) % 4):
+            # A quarter turn to the right: x takes z, z takes -x.
+            x0, x1, z0, z1 = z0, z1, -x1, -x0
+        out.append((x + x0, z + z0, x + x1, z + z1))
+    return out
+
+
+def overlap(a, b):
+    """Whether two footprints (a rectangle, or a list of the rectangles of a slot's options) meet."""
+    if isinstance(a, list):
+        return any(overlap(x, b) for x in a)
+    if isinstance(b, list):
+        return any(overlap(a, y) for y in b)
+    return min(a[2], b[2]) - max(a[0], b[0]) > OVERLAP and min(a[3], b[3]) - max(a[1], b[1]) > OVERLAP
+
+
+def check_apart(room, named):
+    """`named` is a list of (name, rect, set of names it may share ground with)."""
+    for i, (na, ra, ok) in enumerate(named):
+        for nb, rb, _ in named[i + 1:]:
+            if nb not in ok and na not in _ and overlap(ra, rb):
+                raise ContentError("%s: %s and %s stand in each other" % (room["name"], na, nb))
+
+
+def check_room(room, earlier_kinds, kind_sets):
+    name = room["name"]
+
+    def fail(what):
+        raise ContentError("%s: %s" % (name, what))
+
+    # Every phase.
+    if not room["trash"] or any(not b["items"] for b in room["trash"]):
+        fail("no packing phase: every room needs trash boxes with their trash")
+    if not room["old_pieces"]:
+        fail("no removal phase: every room needs old furniture to remove")
+    if not room["slots"]:
+        fail("no furniture slot")
+    if len(room["slots"]) + 2 > 31:
+        fail("more than 31 slots")
+    wooden, boxes = room.get("wooden"), room.get("boxes", [])
+    if not boxes and not wooden:
+        fail("no furniture delivery: a delivery box or the wooden crate")
+    if boxes and wooden:
+        fail("a wooden crate beside delivery boxes: the crate comes instead of a box")
+    guided, free = room.get("decor", []), room.get("free_decor")
+    if bool(guided) == bool(free):
+        fail("decor boxes of exactly one kind, guided or free-style")
+    decor_boxes = guided if guided else free["boxes"]
+    if not decor_boxes or any(not b["items"] for b in decor_boxes):
+        fail("no decor phase: decor boxes with their items")
+
+    # Every colour is a material the room writer makes.
+    def materials(v):
+        if isinstance(v, str):
+            return [v] if v.split("/")[0] in ("Furniture", "Floor", "Wall", "Old") else []
+        if isinstance(v, dict):
+            return [m for x in v.values() for m in materials(x)]
+        if isinstance(v, (list, tuple)):
+            return [m for x in v for m in materials(x)]
+        return []
+    for m in materials(room):
+        if m not in MATERIALS:
+            fail("no material %s" % m)
+    for b in room["trash"]:
+        for item in b["items"]:
+            if item[1] not in TRASH_SHAPES or item[2] not in TRASH_COLOURS:
+                fail("trash %s: no such shape or colour" % item[0])
+    for b in (room.get("decor") or []) + ((room.get("free_decor") or {}).get("boxes") or []):
+        for item in b["items"]:
+            if item[1] not in DECOR_SHAPES or item[2] not in DECOR_COLOURS:
+                fail("decor %s: no such shape or colour" % item[0])
+
+    # Three options at every slot.
+    for surface in ("floor", "wall"):
+        if len(room[surface]) != 3 or len(set(room[surface])) != 3:
+            fail("the %s slot needs three different options" % surface)
+        if not 0 <= room[surface + "_target"] < 3:
+            fail("the %s target is not one of its options" % surface)
+    slot_names = [s["name"] for s in room["slots"]]
+    if len(set(slot_names)) != len(slot_names) or {"Floor", "Walls"} & set(slot_names):
+        fail("slot names must be unique")
+    by_name = {s["name"]: s for s in room["slots"]}
+    option_names = set()
+    for s in room["slots"]:
+        if len(s["options"]) != 3:
+            fail("slot %s has %d options, not three" % (s["name"], len(s["options"])))
+        if not 0 <= s["target"] < 3:
+            fail("slot %s: the target is not one of its options" % s["name"])
+        for d in s.get("depends", []) + ([s["on"]] if s.get("on") else []):
+            if d not in by_name:
+                fail("slot %s refers to %s, which is no slot" % (s["name"], d))
+        styles = option_styles(s)
+        shapes = {shape_signature(KINDS[s["kind"]]("m", "a", st)) for st in styles}
+        if len(shapes) != 3:
+            fail("slot %s: its options differ only in colour" % s["name"])
+        for o in s["options"]:
+            if o[0] in option_names:
+                fail("option %s is offered twice" % o[0])
+            option_names.add(o[0])
+
+    # New furniture in every room, and no room the same as another.
+    kinds = room_kinds(room)
+    if earlier_kinds is not None and len(kinds - earlier_kinds) < 2:
+        fail("brings fewer than two furniture kinds no earlier room has")
+    if frozenset(kinds) in kind_sets:
+        fail("has the same furniture kinds as %s" % kind_sets[frozenset(kinds)])
+
+    # What stands in the room at the same time stands apart, and on the floor.
+    W, D = room["width"] * ROOM_SCALE, room["depth"] * ROOM_SCALE
+    floor = (-W / 2, -D / 2, W / 2, D / 2)
+    slot_rects = []
+    for s in room["slots"]:
+        styles = option_styles(s)
+        r = [p for st in styles for p in piece_rect(s["kind"], s["at"], st, yaw_of(s))]
+        stacked = {s["on"]} if s.get("on") else set()
+        stacked |= {o["name"] for o in room["slots"] if o.get("on") == s["name"]}
+        # A chair may stand half under its table.
+        stacked |= set(s.get("tucked", [])) | {o["name"] for o in room["slots"] if s["name"] in o.get("tucked", [])}
+        slot_rects.append((s["name"], r, stacked))
+    contents = [(b["content"], piece_rect(b["kind"], b["place"], b.get("style", 0), yaw_of(b)), set())
+                for b in boxes + ([wooden] if wooden else [])]
+    # A rug lies flat: things stand on it.
+    flat = [c for c, b in zip(contents, boxes + ([wooden] if wooden else [])) if b["kind"] == "rug"]
+    contents = [c for c in contents if c not in flat]
+    old = [(p["name"], piece_rect(p["kind"], p["at"], p.get("style", 0)), set()) for p in room["old_pieces"]]
+    old += [("Old" + s["name"], piece_rect(s["kind"], s["at"], 0, yaw_of(s)), set())
+            for s in room["slots"] if s.get("old")]
+    trash = [(b["name"], footprint(plan(b["at"]), TRASH_BOX), set()) for b in room["trash"]]
+    for b in room["trash"]:
+        for item in b["items"]:
+            shape, size = TRASH_SHAPES[item[1]]
+            trash.append((item[0], footprint(plan(item[3]), (size[0] * TRASH_SCALE, size[2] * TRASH_SCALE)), set()))
+    crate = [(wooden["name"], footprint(plan(wooden["at"]), DELIVERY_BOX), set())] if wooden else []
+    drops = [(b["name"], footprint(plan(b["at"]), DELIVERY_BOX), set()) for b in boxes]
+    decor = [(b["name"], footprint(plan(b["at"]), DECOR_BOX), set()) for b in decor_boxes]
+    spots = []
+    for b in guided:
+        for item in b["items"]:
+            if item[1] not in WALL_DECOR:
+                shape, size = DECOR_SHAPES[item[1]]
+                spots.append((item[0], footprint(plan(item[3]), (size[0] * FURNITURE_SCALE, size[2] * FURNITURE_SCALE)), set()))
+        for item in b["items"]:
+            if item[1] in WALL_DECOR and not -W / 2 < item[3][0] * ROOM_SCALE < W / 2:
+                fail("%s hangs beside the back wall" % item[0])
+    area = []
+    if free:
+        cells = free["area"]["cells"]
+        area = [("FloorArea", footprint(plan(free["area"]["at"]), (cells[0] * SITE_CELL, cells[1] * SITE_CELL)), set())]
+    everything = slot_rects + contents + flat + old + trash + crate + drops + decor + spots + area
+    for n, r, _ in [(n, x, o) for n, rs, o in everything for x in (rs if isinstance(rs, list) else [rs])]:
+        if r[0] < floor[0] - OVERLAP or r[1] < floor[1] - OVERLAP or r[2] > floor[2] + OVERLAP or \
+                r[3] > floor[3] + OVERLAP:
+            fail("%s stands off the floor" % n)
+    check_apart(room, trash + old + crate)                 # packing
+    check_apart(room, slot_rects + crate)                  # choices
+    for i, drop in enumerate(drops):                       # deliveries, one box after another
+        check_apart(room, slot_rects + contents[:i] + [drop])
+    check_apart(room, slot_rects + contents)
+    check_apart(room, slot_rects + contents + decor + spots + area)  # decor
+    return kinds
+
+
+def check(rooms):
+    """Raises ContentError naming the first room that breaks a rule of the design list."""
+    if rooms[0]["name"] != "Tutorial":
+        raise ContentError("the list starts with the tutorial room")
+    if len(rooms) - 1 < 15:
+        raise ContentError("%d rooms after the tutorial: the gift bar needs 15 for two treasure hunts" % (len(rooms) - 1))
+    names = [r["name"] for r in rooms]
+    if len(set(names)) != len(names):
+        raise ContentError("room names repeat")
+    if sum(1 for r in rooms[1:] if r.get("free_decor")) < 2:
+        raise ContentError("fewer than two rooms decorate free-style")
+    seen, kind_sets = None, {}
+    for room in rooms:
+        kinds = check_room(room, seen, kind_sets)
+        kind_sets[frozenset(kinds)] = room["name"]
+        seen = kinds if seen is None else seen | kinds
+
+
+def design_list():
+    """The game scene's room list: the tutorial room first, then the others in list order."""
+    path = os.path.join(CONTENT, "Scenes", "GamePlayScreen.json")
+    with open(path) as f:
+        scene = json.load(f)
+    found = False
+    for o in scene["objects"]:
+        for c in o.get("components", []):
+            if c.get("type") == "_Scripts.Manager":
+                c["firstLevel"] = {"room": "@Rooms/" + ROOMS[0]["name"]}
+                c["levelList"] = {"levels": [{"room": "@Rooms/" + room["name"]} for room in ROOMS[1:]]}
+                found = True
+    if not found:
+        raise ContentError("the game scene has no _Scripts.Manager")
+    with open(path, "w") as f:
+        json.dump(scene, f, indent=1)
+        f.write("\n")
+
+
 def main():
+    check(ROOMS)
+    if "--check" in sys.argv[1:]:
+        return
     project_layers()
     for name, colour in MATERIALS.items():
         write("Materials/%s.json" % name, {"shader": "Standard", "color": colour})
@@ -1365,6 +1214,7 @@ def main():
     write("Rooms/OptionBar.json", option_bar())
     for room in ROOMS:
         write("Rooms/%s.json" % room["name"], room_template(room))
+    design_list()
 
 
 if __name__ == "__main__":
