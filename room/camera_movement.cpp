@@ -136,16 +136,31 @@ void CameraMovement::HandleDoubleClick() {
   lastClickTime = now;
 }
 
+// At level 0 the pinch tutorial's hand gives way to the first pinch, wherever it starts;
+// otherwise a pinch over the interface is the interface's.
+bool CameraMovement::PinchAllowed() {
+  if (Manager::instance()->CurrentLevel() > 0) return !Utils::UIDetection::IsPointerOverUIObject();
+  UI::ZoomTutorial* tut = UI::ZoomTutorial::registered();
+  if (tut && tut->HintShowing()) {
+    tut->HideHand();
+    return true;
+  }
+  return !Utils::UIDetection::IsPointerOverUIObject();
+}
+
+void CameraMovement::HandleWheel() {
+  float notches = Input::mouseScrollDelta().y;
+  if (notches == 0 || !PinchAllowed()) return;
+  Zoom(notches * kWheelPinchPixels * 0.003f);
+  // A pinch that ends above the fitted size springs back, and so does a notch.
+  if (mainCamera->orthographicSize > defaultCameraSize) SmoothZoomToDefault(0.2f, nullptr);
+}
+
 void CameraMovement::HandleZoom() {
   int count = Input::touchCount();
+  if (count == 0) HandleWheel();
   if (count == 2) {
-    if (Manager::instance()->CurrentLevel() > 0) {
-      if (Utils::UIDetection::IsPointerOverUIObject()) return;
-    } else {
-      UI::ZoomTutorial* tut = UI::ZoomTutorial::registered();
-      if (tut && tut->HintShowing()) tut->HideHand();
-      else if (Utils::UIDetection::IsPointerOverUIObject()) return;
-    }
+    if (!PinchAllowed()) return;
     isZooming = twoTouch = true;
     Touch a = Input::GetTouch(0), b = Input::GetTouch(1);
     if (a.phase == TouchPhase::Moved && b.phase == TouchPhase::Moved) {

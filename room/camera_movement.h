@@ -57,6 +57,11 @@ class CameraMovement : public Engine::Component {
  private:
   void StartCameraSize();
   void HandleZoom();
+  // The desktop's pinch: one notch of the mouse wheel is one whole pinch of
+  // kWheelPinchPixels, in (forward) or out.
+  void HandleWheel();
+  static constexpr float kWheelPinchPixels = 40;
+  bool PinchAllowed();
   void Zoom(float deltaZoom);
   void HandlePanCamera();
   void HandleDoubleClick();

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/runner/screen_audit.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "services/bridge_controller.h"
@@ -16,6 +18,19 @@ namespace {
 BridgeController* Facade() { return BridgeController::instance.get(); }
 
 float RetryDelay(int failures) { return static_cast<float>(std::pow(2.0, std::min(6, std::max(0, failures)))); }
+
+// The views on screen, for the screen audit.
+const bool g_audit = [] {
+  Engine::ScreenAudit::AddAdSource([](std::vector<Engine::ScreenAudit::Ad>& out) {
+    for (NativeAds* v : Engine::FindObjectsOfType<NativeAds>()) {
+      Engine::GameObject* view = v->nativeAds.get();
+      if (!view || !view->activeInHierarchy() || !view->rectTransform()) continue;
+      out.push_back({"Native " + v->gameObject()->name(), Engine::RectTransformUtility::ScreenRect(view->rectTransform()),
+                     Engine::Ref<Engine::GameObject>(view), false});
+    }
+  });
+  return true;
+}();
 
 }  // namespace
 

@@ -23,6 +23,29 @@ GameApp::ScreenshotFn& ScreenshotSlot() {
 }
 }  // namespace
 
+namespace {
+// WIDTHxHEIGHT in pixels, each side and the whole picture bounded: every frame and picture is
+// drawn at this size, so a huge one would run the machine out of memory.
+bool ParseSize(const std::string& text, int& w, int& h, std::string& error) {
+  long long x = 0, y = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%lldx%lld%n", &x, &y, &used) != 2 || used != static_cast<int>(text.size())) {
+    error = "--size needs WIDTHxHEIGHT, such as 540x960";
+    return false;
+  }
+  if (x < kMinScreenSide || y < kMinScreenSide || x > kMaxScreenSide || y > kMaxScreenSide ||
+      x * y > kMaxScreenPixels) {
+    error = "--size " + text + " is out of range: each side " + std::to_string(kMinScreenSide) + " to " +
+            std::to_string(kMaxScreenSide) + " pixels, at most " + std::to_string(kMaxScreenPixels) +
+            " pixels in all (2160x3840)";
+    return false;
+  }
+  w = static_cast<int>(x);
+  h = static_cast<int>(y);
+  return true;
+}
+}  // namespace
+
 bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -55,10 +78,7 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
       }
     } else if (a == "--size") {
       if (!value(v)) return false;
-      if (std::sscanf(v.c_str(), "%dx%d", &o.width, &o.height) != 2 || o.width <= 0 || o.height <= 0) {
-        error = "--size needs WIDTHxHEIGHT";
-        return false;
-      }
+      if (!ParseSize(v, o.width, o.height, error)) return false;
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       o.maxSeconds = std::strtod(v.c_str(), nullptr);

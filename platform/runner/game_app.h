@@ -23,6 +23,11 @@ struct AppOptions {
   double maxSeconds = 0;          // headless without a script: stop after this much game time (0: never)
 };
 
+// Bounds of --size: the screen every frame and picture is drawn at.
+constexpr int kMinScreenSide = 32;
+constexpr int kMaxScreenSide = 4096;
+constexpr long long kMaxScreenPixels = 2160LL * 3840;
+
 // Parses the command line; returns false (and fills `error`) on a bad argument.
 bool ParseAppOptions(int argc, char** argv, AppOptions& out, std::string& error);
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/device/screen.h"
+#include "platform/runner/screen_audit.h"
 #include "platform/sdk/analytics_delivery.h"
 #include "platform/ui/ui.h"
 
@@ -382,5 +383,26 @@ const AdPlaceholder::Box* AdPlaceholder::FindBox(int id) const {
   auto it = boxes_.find(id);
   return it == boxes_.end() ? nullptr : &it->second;
 }
+
+void AdPlaceholder::ListAds(std::vector<ScreenAudit::Ad>& out) const {
+  const float h = static_cast<float>(Engine::Screen::height());
+  for (const auto& [id, b] : boxes_) {
+    if (!b.object || !b.object->activeInHierarchy()) continue;
+    const Rect& r = b.spec.rect;
+    out.push_back({b.spec.title, {r.x, h - r.y - r.height, r.width, r.height}, b.object, false});
+  }
+  for (const auto& s : screens_)
+    if (s.object && s.object->activeInHierarchy())
+      out.push_back({s.spec.format, {0, 0, static_cast<float>(Engine::Screen::width()), h}, s.object, true});
+}
+
+namespace {
+const bool g_audit = [] {
+  ScreenAudit::AddAdSource([](std::vector<ScreenAudit::Ad>& out) {
+    if (auto* p = Context::Current().Find<AdPlaceholder>()) p->ListAds(out);
+  });
+  return true;
+}();
+}  // namespace
 
 }  // namespace Engine::Sdk

@@ -25,6 +25,10 @@ class Text;
 class Image;
 }
 
+namespace Engine::ScreenAudit {
+struct Ad;
+}
+
 namespace Engine::Sdk {
 
 class AdPlaceholder : public Service {
@@ -88,6 +92,9 @@ class AdPlaceholder : public Service {
   std::string BoxText(int id) const;
   bool PressBoxButton(int id);
   bool TapBox(int id);
+
+  // What is on screen now, for the screen audit: the visible boxes and the full-screen ads.
+  void ListAds(std::vector<ScreenAudit::Ad>& out) const;
 
   // The canvas object (null before anything was shown).
   GameObject* root() const { return root_.get(); }

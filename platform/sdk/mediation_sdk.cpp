@@ -271,7 +271,7 @@ Mediation::ViewUnit* Mediation::CreateView(const std::string& format, const std:
 void Mediation::CreateBanner(const std::string& unit, MediationBannerPosition position) {
   calls_.push_back("CreateBanner " + unit);
   float d = GetScreenDensity();
-  float w = 320 * d, h = 50 * d;
+  float w = kMediationBannerWidthDp * d, h = kMediationBannerHeightDp * d;
   float x = (static_cast<float>(Engine::Screen::width()) - w) / 2;
   float y = position == MediationBannerPosition::BottomCenter ? static_cast<float>(Engine::Screen::height()) - h : 0;
   CreateView("banner", unit, {x, y, w, h});

@@ -79,6 +79,10 @@ struct MediationSettings {
   std::string network = "Stand-in Exchange";
 };
 
+// The mediation banner's size on a phone, in dp.
+constexpr float kMediationBannerWidthDp = 320;
+constexpr float kMediationBannerHeightDp = 50;
+
 class Mediation : public Service {
  public:
   // The fixed platform name the SDK reports for revenue.

@@ -362,7 +362,7 @@ void SnBannerView::Place() {
   if (!p) return;
   float d = AdPlaceholder::Density();
   float w = size_.Width * d;
-  float h = (expanded_ ? std::max(size_.Height * 4, 280) : size_.Height) * d;
+  float h = static_cast<float>(expanded_ ? ExpandedHeightDp(size_.Height) : size_.Height) * d;
   float x = (static_cast<float>(Engine::Screen::width()) - w) / 2;
   float y = position_ == SnAdPosition::Bottom ? static_cast<float>(Engine::Screen::height()) - h : 0;
   p->SetBoxRect(box_, {x, y, w, h});

@@ -15,6 +15,7 @@
 // "native"; also "init_latency", "collapse_after" seconds before an expanded collapsible banner
 // folds itself in auto-close mode, and "native_images", the images of a native ad) and
 // RR_SECOND_NETWORK_* (with RR_SECOND_NETWORK_INIT_LATENCY and RR_SECOND_NETWORK_NATIVE_IMAGES).
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -151,6 +152,8 @@ class SnBannerView : public std::enable_shared_from_this<SnBannerView> {
   bool expanded() const { return expanded_; }
   bool destroyed() const { return destroyed_; }
   int box() const { return box_; }
+  // The height of a collapsible banner while expanded, for its collapsed height (dp).
+  static int ExpandedHeightDp(int collapsedDp) { return std::max(collapsedDp * 4, 280); }
   // Folds an expanded collapsible banner, as its button does.
   bool Collapse();
 

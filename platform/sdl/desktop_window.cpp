@@ -176,7 +176,14 @@ void DesktopWindow::Handle(const SDL_Event& e) {
         Vector2 p = ToScreen(float(e.button.x), float(e.button.y));
         held_ = true;
         pinch_ = (SDL_GetModState() & KMOD_CTRL) != 0;
-        pinchCentre_ = p;
+        // Finger 1 starts a quarter of the screen's width away, on the side with room for it,
+        // and mirrors finger 0 about the point between them: moving away from it pinches out
+        // (zoom in), towards it pinches in (zoom out).
+        {
+          float gap = 0.25f * static_cast<float>(Screen::width());
+          float side = p.x + gap < static_cast<float>(Screen::width()) ? 1.0f : -1.0f;
+          pinchCentre_ = p + Vector2(side * gap / 2, 0);
+        }
         input.FeedPointerDown(0, p);
         if (pinch_) input.FeedPointerDown(1, Mirror(p));
       }

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop backend: an SDL window in portrait (540x960 by default, resizable), the mouse's
-// left button as finger 0, the wheel as scroll and Ctrl+drag as a two-finger pinch (finger 1
-// mirrored around the press point), focus and minimise as the app's focus and pause, closing
+// left button as finger 0, the wheel as scroll (the room camera reads a notch as a pinch) and
+// Ctrl+drag as a two-finger pinch (finger 1 a quarter of the width away, mirrored about the
+// point between them), focus and minimise as the app's focus and pause, closing
 // as the app's shutdown, frames paced to the target frame rate. F12 saves a screenshot into
 // the data folder. It registers itself as the game's window loop; headless runs never open a
 // window.

@@ -1,12 +1,18 @@
 #include "platform/ui/ui_script.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
 #include "platform/engine/log.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/runner/screen_audit.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/graphic.h"
 
 namespace Engine::UIScript {
 
@@ -106,18 +112,133 @@ std::string PointOf(const std::string& path, Vector2& out) {
   return {};
 }
 
-// A finger lands on whatever is on top; say so when that is not the element asked for.
-void WarnIfCovered(const std::string& path, GameObject* g, Vector2 p) {
-  EventSystem* es = EventSystem::current();
-  if (!es || !g->rectTransform()) return;
-  PointerEventData data(es);
-  data.position = p;
-  std::vector<RaycastResult> hits;
-  es->RaycastAll(data, hits);
-  GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
-  if (top && (top == g || top->transform()->IsChildOf(g->transform()))) return;
-  Debug::LogWarning("tap " + path + ": the point is covered by " +
-                    (top ? Quoted(top->transform()->GetPath()) : std::string("nothing that takes taps")));
+// A finger lands on whatever is on top: a tap meant for one object that another covers fails.
+std::string CoveredError(const std::string& path, GameObject* g, Vector2 p) {
+  GameObject* top = ScreenAudit::CoveringAt(g, p);
+  if (!top) return {};
+  return "the point of " + Quoted(path) + " is covered by " + Quoted(top->transform()->GetPath());
+}
+
+bool ParseReference(const std::string& xs, const std::string& ys, Vector2& out) {
+  float x = 0, y = 0;
+  if (!ParseFloat(xs, x) || !ParseFloat(ys, y) || x < 0 || y < 0 || x > 1080 || y > 1920) return false;
+  out = ReferenceToScreen({x, y});
+  return true;
+}
+
+// Where a dragged object is drawn now: an element's rect centre, a world object's own position
+// as its camera sees it (colliders are often off while an item is carried).
+std::optional<Vector2> CarriedPoint(GameObject* g) {
+  if (!g || !g->activeInHierarchy()) return std::nullopt;
+  if (g->rectTransform() && g->GetComponentInParent<Canvas>()) return ScreenPointOf(g);
+  Camera* cam = nullptr;
+  for (Camera* c : Camera::allCameras())
+    if (!c->targetTexture && (c->cullingMask & (1 << g->layer())) && (!cam || c->depth > cam->depth)) cam = c;
+  if (!cam) return std::nullopt;
+  Vector3 p = cam->WorldToScreenPoint(g->transform()->position());
+  if (p.z <= 0) return std::nullopt;
+  return Vector2(p.x, p.y);
+}
+
+void MoveFinger(ScriptRunner& r, Vector2 from, Vector2 to, double seconds) {
+  int steps = std::max(1, static_cast<int>(seconds / r.step + 0.5));
+  for (int i = 1; i <= steps; ++i) {
+    InputSystem::Get().FeedPointerMove(kFinger, from + (to - from) * (static_cast<float>(i) / steps));
+    r.Frame();
+  }
+}
+
+// Carries `item` so that it, not the finger, ends over `target`: the finger goes to the target,
+// then follows the gap between the item and the target while the item still follows the finger
+// (an item that snapped into place or stopped following has landed).
+void DragOnto(ScriptRunner& r, GameObject* item, Vector2 from, GameObject* target, Vector2 to) {
+  Ref<GameObject> keep(item), aim(target);
+  InputSystem& in = InputSystem::Get();
+  in.FeedPointerDown(kFinger, from);
+  r.Frame();
+  MoveFinger(r, from, to, 0.3);
+  r.RunGameSeconds(0.15);
+  Vector2 finger = to;
+  const float tolerance = 0.01f * static_cast<float>(Screen::height());
+  std::optional<Vector2> last;
+  Vector2 lastMove{0};
+  for (int i = 0; i < 3 && keep; ++i) {
+    auto at = CarriedPoint(keep.get());
+    if (!at) break;
+    if (aim)
+      if (auto rect = ScreenAudit::ScreenRectOf(aim.get()); rect && rect->Contains(*at) && i > 0) break;
+    Vector2 gap = to - *at;
+    if (glm::length(gap) <= tolerance) break;
+    // The last move of the finger did not carry the item along: it is held where it is.
+    if (last && glm::length(*at - *last) < 0.3f * glm::length(lastMove)) break;
+    Vector2 next = finger + gap;
+    next.x = std::clamp(next.x, 0.0f, static_cast<float>(Screen::width() - 1));
+    next.y = std::clamp(next.y, 0.0f, static_cast<float>(Screen::height() - 1));
+    MoveFinger(r, finger, next, 0.15);
+    r.RunGameSeconds(0.15);
+    last = at;
+    lastMove = next - finger;
+    finger = next;
+  }
+  in.FeedPointerUp(kFinger, finger);
+  r.Frame();
+}
+
+// Two fingers about the middle of the screen, moving apart (in) or together (out).
+void Pinch(ScriptRunner& r, bool in) {
+  InputSystem& input = InputSystem::Get();
+  Vector2 mid{Screen::width() / 2.0f, Screen::height() / 2.0f};
+  float nearGap = 0.1f * Screen::width(), farGap = 0.4f * Screen::width();
+  float a = in ? nearGap : farGap, b = in ? farGap : nearGap;
+  input.FeedPointerDown(0, mid - Vector2(a / 2, 0));
+  input.FeedPointerDown(1, mid + Vector2(a / 2, 0));
+  r.Frame();
+  const int steps = 18;
+  for (int i = 1; i <= steps; ++i) {
+    float gap = a + (b - a) * static_cast<float>(i) / steps;
+    input.FeedPointerMove(0, mid - Vector2(gap / 2, 0));
+    input.FeedPointerMove(1, mid + Vector2(gap / 2, 0));
+    r.Frame();
+  }
+  input.FeedPointerUp(0, mid - Vector2(b / 2, 0));
+  input.FeedPointerUp(1, mid + Vector2(b / 2, 0));
+  r.Frame();
+}
+
+std::string RectText(const Rect& r) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "(%.0f, %.0f, %.0fx%.0f)", r.x, r.y, r.width, r.height);
+  return buf;
+}
+
+// An element with a ray-cast target of its own, or a world object with a live collider.
+bool TakesTapsItself(GameObject* g) {
+  for (auto* graphic : g->GetComponents<Graphic>())
+    if (graphic->isActiveAndEnabled() && graphic->raycastTarget) return true;
+  for (auto* c : g->GetComponents<Collider>())
+    if (c->isLive()) return true;
+  return false;
+}
+
+// One line per active object under `root`, indented by depth: its screen rectangle and what a
+// tap at its middle reaches.
+void TreeLines(GameObject* root, int depth, std::string& out) {
+  if (!root->activeInHierarchy()) return;
+  out += std::string(static_cast<size_t>(depth) * 2, ' ') + root->name();
+  if (auto rect = ScreenAudit::ScreenRectOf(root)) {
+    out += " " + RectText(*rect);
+    GameObject* top = ScreenAudit::TopAt(rect->center());
+    GameObject* cover = ScreenAudit::CoveringAt(root, rect->center());
+    if (!TakesTapsItself(root))
+      out += top ? " takes no taps; a tap there lands on " + Quoted(top->transform()->GetPath()) : " takes no taps";
+    else if (cover)
+      out += " covered by " + Quoted(cover->transform()->GetPath());
+    else
+      out += " a tap reaches it";
+  }
+  out += "\n";
+  Transform* t = root->transform();
+  for (int i = 0; i < t->childCount(); ++i) TreeLines(t->GetChild(i)->gameObject(), depth + 1, out);
 }
 }  // namespace
 
@@ -127,16 +248,24 @@ void RegisterCommands() {
     if (words.size() != 1) return "expected: tap PATH";
     Vector2 p;
     if (std::string e = PointOf(words[0], p); !e.empty()) return e;
-    WarnIfCovered(words[0], GameObject::Find(words[0]), p);
+    if (std::string e = CoveredError(words[0], GameObject::Find(words[0]), p); !e.empty()) return e;
     Tap(r, p);
     return {};
   });
   ScriptRunner::Register("tapxy", [](ScriptRunner& r, const std::string& args) -> std::string {
     auto words = SplitWords(args);
-    float x = 0, y = 0;
-    if (words.size() != 2 || !ParseFloat(words[0], x) || !ParseFloat(words[1], y)) return "expected: tapxy X Y";
-    if (x < 0 || y < 0 || x > 1080 || y > 1920) return "point outside the 1080x1920 reference canvas";
-    Tap(r, ReferenceToScreen({x, y}));
+    Vector2 p;
+    if (words.size() != 2) return "expected: tapxy X Y";
+    if (!ParseReference(words[0], words[1], p)) return "expected: tapxy X Y, a point of the 1080x1920 reference canvas";
+    Tap(r, p);
+    return {};
+  });
+  ScriptRunner::Register("dragxy", [](ScriptRunner& r, const std::string& args) -> std::string {
+    auto words = SplitWords(args);
+    Vector2 a, b;
+    if (words.size() != 4 || !ParseReference(words[0], words[1], a) || !ParseReference(words[2], words[3], b))
+      return "expected: dragxy X1 Y1 X2 Y2, points of the 1080x1920 reference canvas";
+    Drag(r, a, b, 0.3);
     return {};
   });
   ScriptRunner::Register("drag", [](ScriptRunner& r, const std::string& args) -> std::string {
@@ -145,7 +274,30 @@ void RegisterCommands() {
     Vector2 a, b;
     if (std::string e = PointOf(words[0], a); !e.empty()) return e;
     if (std::string e = PointOf(words[1], b); !e.empty()) return e;
-    Drag(r, a, b, 0.3);
+    GameObject* item = GameObject::Find(words[0]);
+    if (std::string e = CoveredError(words[0], item, a); !e.empty()) return e;
+    DragOnto(r, item, a, GameObject::Find(words[1]), b);
+    return {};
+  });
+  ScriptRunner::Register("press", [](ScriptRunner& r, const std::string& args) -> std::string {
+    auto words = SplitWords(args);
+    float seconds = 0;
+    if (words.size() != 2 || !ParseFloat(words[1], seconds) || seconds < 0 || seconds > 60)
+      return "expected: press PATH SECONDS (up to 60)";
+    Vector2 p;
+    if (std::string e = PointOf(words[0], p); !e.empty()) return e;
+    if (std::string e = CoveredError(words[0], GameObject::Find(words[0]), p); !e.empty()) return e;
+    InputSystem::Get().FeedPointerDown(kFinger, p);
+    r.Frame();
+    r.RunGameSeconds(seconds);
+    InputSystem::Get().FeedPointerUp(kFinger, p);
+    r.Frame();
+    return {};
+  });
+  ScriptRunner::Register("zoom", [](ScriptRunner& r, const std::string& args) -> std::string {
+    auto words = SplitWords(args);
+    if (words.size() != 1 || (words[0] != "IN" && words[0] != "OUT")) return "expected: zoom IN|OUT";
+    Pinch(r, words[0] == "IN");
     return {};
   });
   ScriptRunner::Register("until", [](ScriptRunner& r, const std::string& args) -> std::string {
@@ -155,6 +307,31 @@ void RegisterCommands() {
     std::string path = words[0];
     bool ok = r.RunUntil([&] { return GameObject::Find(path) != nullptr; }, seconds);
     if (!ok) return Quoted(path) + " did not become active within " + words[1] + " s";
+    return {};
+  });
+  ScriptRunner::Register("untilgone", [](ScriptRunner& r, const std::string& args) -> std::string {
+    auto words = SplitWords(args);
+    float seconds = 0;
+    if (words.size() != 2 || !ParseFloat(words[1], seconds) || seconds < 0) return "expected: untilgone PATH SECONDS";
+    std::string path = words[0];
+    bool ok = r.RunUntil([&] { return GameObject::Find(path) == nullptr; }, seconds);
+    if (!ok) return Quoted(path) + " was still active after " + words[1] + " s";
+    return {};
+  });
+  ScriptRunner::Register("tree", [](ScriptRunner&, const std::string& args) -> std::string {
+    auto words = SplitWords(args);
+    if (words.size() > 1) return "expected: tree [PATH]";
+    std::string out;
+    if (words.empty()) {
+      for (Scene* s : Context::Current().LoadedScenes())
+        for (GameObject* root : s->GetRootGameObjects()) TreeLines(root, 0, out);
+    } else {
+      std::string error;
+      GameObject* g = FindActive(words[0], error);
+      if (!g) return error;
+      TreeLines(g, 0, out);
+    }
+    Debug::Log("tree " + (words.empty() ? std::string("(all scenes)") : words[0]) + ":\n" + out);
     return {};
   });
 }

@@ -1,9 +1,17 @@
 #pragma once
 // Script commands that drive the interface the way a finger does (through the input service):
-//   tap PATH             press and release at the centre of the active object at PATH
-//   tapxy X Y            press and release at a point of the 1080x1920 reference canvas (origin bottom left)
-//   drag PATH PATH       press on the first, move to the second over 0.3 s, release
-//   until PATH SECONDS   run until the object at PATH is active; fail after the bound
+//   tap PATH                 press and release at the middle of the active object at PATH; fails
+//                            naming the object that covers that point, when another one does
+//   tapxy X Y                press and release at a point of the 1080x1920 reference canvas
+//                            (origin bottom left)
+//   dragxy X1 Y1 X2 Y2       press at the first point, move to the second over 0.3 s, release
+//   drag PATH PATH           carry the first object so that it (not the finger) ends over the second
+//   press PATH SECONDS       a long press
+//   zoom IN|OUT              a two-finger pinch about the middle of the screen
+//   until PATH SECONDS       run until the object at PATH is active; fail after the bound
+//   untilgone PATH SECONDS   run until the object at PATH is gone or inactive; fail after the bound
+//   tree [PATH]              log the active objects under PATH (every scene without one) with their
+//                            screen rectangles and what a tap at their middle reaches
 // PATH is an object path such as "Canvas/Home/Play". UI elements map to the centre of their rect;
 // other objects go through the registered locators (a camera module projects world objects).
 #include <functional>

@@ -76,7 +76,7 @@ TEST_F(StartupScriptTest, aScriptAnswersConsentAndPicturesTheLoadingScreenAndThe
       "until Canvas/LoadingScreen 5\n"
       "wait 2\n"
       "shot " + Shot("room.png") + "\n"
-      "tap Tutorial/Furnitures/Floor\n"
+      "tap Canvas/SelectRoom/ChatBox/BtnSkip\n"
       "quit\n";
   ASSERT_EQ(Play(script), 0);
   EXPECT_FALSE(Logged("Script failed"));

@@ -115,24 +115,39 @@ TEST_F(WindowTest, leftButtonIsFingerZeroFromTheBottomLeft) {
   EXPECT_FLOAT_EQ(input().mouseScrollDelta().y, -1.5f);
 }
 
-TEST_F(WindowTest, ctrlDragIsAPinchMirroredAroundThePress) {
+TEST_F(WindowTest, ctrlDragIsAPinchThatOpensAndClosesAboutAPointBesideThePress) {
+  // Pressed at (100, 100) of a 300-wide window: finger 1 starts 75 px to the right.
   SDL_SetModState(KMOD_LCTRL);
   window_->Handle(Mouse(SDL_MOUSEBUTTONDOWN, 100, 100));
   SDL_SetModState(KMOD_NONE);  // the pinch lasts until the button goes up
   Step();
   ASSERT_EQ(input().touchCount(), 2);
-  window_->Handle(Mouse(SDL_MOUSEMOTION, 120, 90));
+  EXPECT_EQ(input().GetTouch(1).position, Vector2(175, 399));
+  auto gap = [&] { return glm::length(input().GetTouch(0).position - input().GetTouch(1).position); };
+  EXPECT_FLOAT_EQ(gap(), 75);
+  // Away from finger 1 the fingers open, towards it they close: a pinch both ways.
+  window_->Handle(Mouse(SDL_MOUSEMOTION, 80, 100));
   Step();
-  Touch a = input().GetTouch(0), b = input().GetTouch(1);
-  EXPECT_EQ(a.fingerId, 0);
-  EXPECT_EQ(b.fingerId, 1);
-  EXPECT_EQ(a.position, Vector2(120, 409));
-  EXPECT_EQ(b.position, Vector2(80, 389));
-  window_->Handle(Mouse(SDL_MOUSEBUTTONUP, 120, 90));
+  EXPECT_EQ(input().GetTouch(0).fingerId, 0);
+  EXPECT_EQ(input().GetTouch(1).fingerId, 1);
+  EXPECT_FLOAT_EQ(gap(), 115);
+  window_->Handle(Mouse(SDL_MOUSEMOTION, 120, 100));
+  Step();
+  EXPECT_FLOAT_EQ(gap(), 35);
+  window_->Handle(Mouse(SDL_MOUSEBUTTONUP, 120, 100));
   Step();
   EXPECT_EQ(input().GetTouch(1).phase, TouchPhase::Ended);
   Step();
   EXPECT_EQ(input().touchCount(), 0);
+  // Near the right edge finger 1 goes to the left of the press.
+  SDL_SetModState(KMOD_LCTRL);
+  window_->Handle(Mouse(SDL_MOUSEBUTTONDOWN, 280, 100));
+  SDL_SetModState(KMOD_NONE);
+  Step();
+  ASSERT_EQ(input().touchCount(), 2);
+  EXPECT_EQ(input().GetTouch(1).position, Vector2(205, 399));
+  window_->Handle(Mouse(SDL_MOUSEBUTTONUP, 280, 100));
+  Step();
 }
 
 TEST_F(WindowTest, focusAndMinimiseReachTheGame) {

@@ -110,6 +110,43 @@ TEST_F(CameraTest, aPinchOutStopsAtTheFitPlusATenthAndSnapsBackWhenReleased) {
   EXPECT_FLOAT_EQ(Size(), CameraMovement::MaxZoom);
 }
 
+TEST_F(CameraTest, theMouseWheelPinchesANotchAtATimeBothWaysAndNotOverTheInterface) {
+  Bedroom();
+  SkipToChoices();
+  auto wheel = [&](Vector2 at, float notches) {
+    InputSystem::Get().FeedPointerMove(0, at);
+    InputSystem::Get().FeedScroll(notches);
+    Step();
+  };
+  Vector2 room = FloorPoint();
+  const float notch = 40 * 0.003f;
+  struct Case {
+    float notches;
+    float size;  // right after the notch
+  };
+  // From the start size 1.7: in, in again, out, then out past the fit, which springs back.
+  float fit = Main()->defaultCameraSize;
+  const Case cases[] = {{1, 1.7f - notch}, {2, 1.7f - 3 * notch}, {-1, 1.7f - 2 * notch}};
+  for (const Case& c : cases) {
+    wheel(room, c.notches);
+    EXPECT_NEAR(Size(), c.size, 1e-4f) << c.notches;
+  }
+  for (int i = 0; i < 20; ++i) wheel(room, -1);
+  EXPECT_LE(Size(), Main()->minZoom + 1e-5f);
+  RunFor(0.3);
+  EXPECT_NEAR(Size(), fit, 1e-4f) << "a notch out past the fit springs back as a released pinch";
+  room = FloorPoint();
+  for (int i = 0; i < 40; ++i) wheel(room, 1);
+  EXPECT_FLOAT_EQ(Size(), CameraMovement::MaxZoom);
+  // Over a button (or a pin) the wheel is the interface's.
+  RunFor(0.3);
+  float held = Size();
+  GameObject* hint = GameObject::Find("Canvas/InGame/PnlInGame/BtnHint");
+  ASSERT_NE(hint, nullptr);
+  wheel(RectTransformUtility::ScreenCenter(hint->rectTransform()), -1);
+  EXPECT_FLOAT_EQ(Size(), held);
+}
+
 TEST_F(CameraTest, doubleTapsZoomInOnThePointAndBackOut) {
   Bedroom();
   SkipToChoices();

@@ -1,6 +1,8 @@
 // The tutorial room's hints played with fingers: the pinch overlay, the packing arc that waits
 // for the first pinch, the hand over the next pin, the hand over the decor box and the decor arc;
 // the arc's curve and the sliding doors on their own.
+#include "room/camera_controller.h"
+#include "room/camera_movement.h"
 #include "room/move_on_click.h"
 #include "room/new_decoration.h"
 #include "room/trajectory_line.h"
@@ -106,6 +108,26 @@ TEST_F(TutorialTest, thePackingArcWaitsForTheFirstPinchWhichTakesThePinchOverlay
   RunFor(0.1);
   EXPECT_EQ(arc->currentStuffIndex, 1);
   EXPECT_LT(glm::distance(arc->trajectoryLine->pointList.front(), arc->listTrash[1]->HandPos()), 1e-4f);
+}
+
+TEST_F(TutorialTest, aNotchOfTheMouseWheelTakesThePinchOverlayAwayAsAPinchDoes) {
+  StartTutorial();
+  ZoomTutorial* zoom = Overlay();
+  ASSERT_NE(zoom, nullptr);
+  auto* cam = Scripts::CameraController::registered()->listCamera.front().get();
+  float before = cam->mainCamera->orthographicSize;
+  // Over the guide bubble, part of the interface: the hint still gives way.
+  RectTransform* bubble = Scripts::UI::UIController::instance()->UIGuide()->guide->gameObject()->rectTransform();
+  InputSystem::Get().FeedPointerMove(0, RectTransformUtility::ScreenCenter(bubble));
+  InputSystem::Get().FeedScroll(1);
+  Step();
+  EXPECT_FALSE(zoom->HintShowing());
+  EXPECT_FALSE(zoom->hand1->activeSelf() || zoom->hand2->activeSelf());
+  EXPECT_LT(cam->mainCamera->orthographicSize, before) << "the notch zooms in as well";
+  RunFor(0.7);
+  EXPECT_TRUE(zoom->DoneHint());
+  EXPECT_FALSE(zoom->dime->gameObject()->activeSelf()) << "no veil is left";
+  EXPECT_EQ(GuideText(), "Pack old stuff into box");
 }
 
 TEST_F(TutorialTest, thePinHandPointsAtTheNextPinAndMovesOnOnlyWhenHidden) {
