@@ -26,41 +26,45 @@ struct Case {
   Wallet start;
   std::vector<Source> sources;
   std::vector<int> required;  // indexes into sources made must
-  Wallet stored;              // what the store holds after the step
-  double at;                  // when it is checked
+  std::vector<Wallet> stored;  // what the store holds after each step
+  double at;                  // when the last step is checked
   bool fails;
   const char* says;           // part of the failure text
 };
 
 TEST(LedgerTest, storedChangesAreMatchedToTheSourcesSeen) {
   const Case cases[] = {
-      {"a room bought", {1000, 0, 1000}, {Make("room", -300, 0, RestoreRule::GoldBefore, 5)}, {}, {700, 0, 1000}, 1,
+      {"a room bought", {1000, 0, 1000}, {Make("room", -300, 0, RestoreRule::GoldBefore, 5)}, {}, {{700, 0, 1000}}, 1,
        false, ""},
-      {"a claim paid once", {700, 0, 1000}, {Make("claim", 414, 0, RestoreRule::GoldAfter, 5)}, {0}, {1114, 0, 1114}, 2,
+      {"a claim paid once", {700, 0, 1000}, {Make("claim", 414, 0, RestoreRule::GoldAfter, 5)}, {0}, {{1114, 0, 1114}}, 2,
        false, ""},
       {"a claim paid twice", {700, 0, 1000}, {Make("claim", 414, 0, RestoreRule::GoldAfter, 5)}, {0},
-       {1528, 0, 1528}, 2, true, "no source explains"},
-      {"a claim never paid", {700, 0, 1000}, {Make("claim", 414, 0, RestoreRule::GoldAfter, 5)}, {0}, {700, 0, 1000}, 6,
+       {{1528, 0, 1528}}, 2, true, "no source explains"},
+      {"a claim never paid", {700, 0, 1000}, {Make("claim", 414, 0, RestoreRule::GoldAfter, 5)}, {0}, {{700, 0, 1000}}, 6,
        true, "never credited"},
       {"a purchase that did not happen lapses", {700, 0, 700}, {Make("option", -50, 0, RestoreRule::Keep, 5)}, {},
-       {700, 0, 700}, 6, false, ""},
-      {"gold from nowhere", {700, 0, 700}, {}, {}, {800, 0, 700}, 1, true, "no source explains"},
+       {{700, 0, 700}}, 6, false, ""},
+      {"gold from nowhere", {700, 0, 700}, {}, {}, {{800, 0, 700}}, 1, true, "no source explains"},
       {"a ticket spent on an advertisement option", {700, 2, 700},
        {Make("ad option, gold back", 100, -1, RestoreRule::Keep, 5, 1), Make("ad option", 0, -1, RestoreRule::Keep, 5, 1)},
-       {}, {700, 1, 700}, 1, false, ""},
+       {}, {{700, 1, 700}}, 1, false, ""},
       {"both alternatives of one choice", {700, 2, 700},
        {Make("ad option, gold back", 100, -1, RestoreRule::Keep, 5, 1), Make("ad option", 0, -1, RestoreRule::Keep, 5, 1)},
-       {}, {800, 0, 700}, 1, true, "no source explains"},
+       {}, {{800, 0, 700}}, 1, true, "no source explains"},
       {"a start gives back a room not finished", {700, 0, 1000},
-       {Make("start", 0, 0, RestoreRule::EvenUp, 30)}, {}, {1000, 0, 1000}, 1, false, ""},
+       {Make("start", 0, 0, RestoreRule::EvenUp, 30)}, {}, {{1000, 0, 1000}}, 1, false, ""},
+      // The room's total comes once: through the restore point when the player goes home before
+      // the card, or by the card's claim; the two are one group.
       {"the end screen's restore point, then home", {700, 0, 1000},
-       {Make("end", 0, 0, RestoreRule::GoldPlusAny, 30), Make("home", 0, 0, RestoreRule::GoldToRestore, 30)}, {},
-       {1114, 0, 1114}, 1, false, ""},
+       {Make("end", 0, 0, RestoreRule::GoldPlusAny, 30), Make("home", 0, 0, RestoreRule::GoldToRestore, 30, 2),
+        Make("claim", 414, 0, RestoreRule::GoldAfter, 30, 2)},
+       {}, {{700, 0, 1114}, {1114, 0, 1114}}, 1, false, ""},
       {"home and then the card's claim as well", {700, 0, 1000},
-       {Make("end", 0, 0, RestoreRule::GoldPlusAny, 30), Make("home", 0, 0, RestoreRule::GoldToRestore, 30)}, {},
-       {1528, 0, 1528}, 1, true, "no source explains"},
+       {Make("end", 0, 0, RestoreRule::GoldPlusAny, 30), Make("home", 0, 0, RestoreRule::GoldToRestore, 30, 2),
+        Make("claim", 414, 0, RestoreRule::GoldAfter, 30, 2)},
+       {}, {{700, 0, 1114}, {1114, 0, 1114}, {1528, 0, 1528}}, 1, true, "no source explains"},
       {"a daily reward raises the restore point with the gold", {700, 0, 700},
-       {Make("daily", 200, 1, RestoreRule::AddSame, 5)}, {0}, {900, 1, 900}, 2, false, ""},
+       {Make("daily", 200, 1, RestoreRule::AddSame, 5)}, {0}, {{900, 1, 900}}, 2, false, ""},
   };
   for (const Case& c : cases) {
     Ledger ledger;
@@ -68,7 +72,9 @@ TEST(LedgerTest, storedChangesAreMatchedToTheSourcesSeen) {
     std::vector<int> ids;
     for (auto& s : c.sources) ids.push_back(ledger.Add(s));
     for (int i : c.required) ledger.Require(ids[static_cast<size_t>(i)], c.sources[static_cast<size_t>(i)].deadline);
-    auto failure = ledger.Check(c.stored, c.at);
+    std::optional<std::string> failure;
+    for (size_t i = 0; i < c.stored.size() && !failure; ++i)
+      failure = ledger.Check(c.stored[i], i + 1 == c.stored.size() ? c.at : 0.5);
     EXPECT_EQ(failure.has_value(), c.fails) << c.name << ": " << failure.value_or("no failure");
     if (c.fails && failure) EXPECT_NE(failure->find(c.says), std::string::npos) << c.name << ": " << *failure;
   }

@@ -10,6 +10,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/prefs/prefs_store.h"
 #include "platform/render/camera.h"
+#include "platform/runner/screen_audit.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/canvas.h"
 
@@ -28,7 +29,9 @@ const std::vector<std::string>& ExpectedErrorLines() {
       "CanShowAdsIngame : ", "Time Inter : ", "Time Banner : ", "Show banner Collapsible",
       "Hide banner Collapsible", "=====Mrec Show MAX!=====", "=====Mrec Hide MAX!=====",
       // The mediation stand-in's start-up trace, and its answer when no interstitial has loaded.
-      "Init Adjust Complete!", "Interstitial ad is not ready yet."};
+      "Init Adjust Complete!", "Interstitial ad is not ready yet.",
+      // The connectivity check's own lines when a host look-up fails (a machine offline).
+      "HAhahahahah: ", "Time Out!"};
   return lines;
 }
 
@@ -118,6 +121,12 @@ std::optional<std::string> Checker::AfterStep(const ScreenView& view, double now
   if (print != lastPrint_) {
     lastPrint_ = std::move(print);
     lastChange_ = now;
+    // A new sight: is anything a finger needs under an advertisement?
+    for (const std::string& p : ScreenAudit::Run().Problems()) {
+      // One line per control and ad, whatever share of it is covered this time.
+      std::string key = p.substr(0, p.rfind(" ("));
+      if (audit_.insert(key).second && limits_.failOnAudit) return "screen audit: " + p;
+    }
   } else if (now - lastChange_ > limits_.stuckSeconds) {
     ++stuck_;
     lastChange_ = now;

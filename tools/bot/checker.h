@@ -27,6 +27,7 @@ std::optional<std::string> CheckStoredFiles(const std::string& dataDir);
 struct CheckLimits {
   double stuckSeconds = 60;  // nothing changes on screen for this long: stuck
   bool failOnErrorLines = true;  // false: unexpected error lines are only collected
+  bool failOnAudit = false;      // controls under ads fail the step (else they are listed)
 };
 
 class Checker {
@@ -43,6 +44,8 @@ class Checker {
   int ledgerMismatches() const { return mismatches_; }
   int errorLines() const { return errors_; }
   const std::set<std::string>& seenErrors() const { return seenErrors_; }
+  // What the screen audit found on the screens seen: "PATH is under AD (NN %)".
+  const std::set<std::string>& auditProblems() const { return audit_; }
 
  private:
   std::optional<std::string> CheckLog();
@@ -55,6 +58,7 @@ class Checker {
   double lastChange_ = 0;
   int stuck_ = 0, mismatches_ = 0, errors_ = 0;
   std::set<std::string> seenErrors_;
+  std::set<std::string> audit_;
 };
 
 }  // namespace Bot

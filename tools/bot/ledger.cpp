@@ -109,7 +109,18 @@ bool Ledger::Search(const Wallet& from, const Wallet& target, size_t index, std:
   return false;
 }
 
+std::optional<std::pair<int64_t, int64_t>> Ledger::SettledByAny(int group) const {
+  auto it = settledByAny_.find(group);
+  if (it == settledByAny_.end()) return std::nullopt;
+  return it->second;
+}
+
 std::optional<std::string> Ledger::Check(const Wallet& stored, double now) {
+  if (!flagged_.empty()) {
+    std::string text = flagged_.front();
+    flagged_.erase(flagged_.begin());
+    return text;
+  }
   if (!(stored == expected_)) {
     std::vector<size_t> picked;
     std::vector<int> groups;
@@ -134,7 +145,9 @@ std::optional<std::string> Ledger::Check(const Wallet& stored, double now) {
     std::vector<int> closedGroups;
     for (size_t i : picked) {
       const Source& s = open_[i];
+      Wallet before = w;
       w = *Apply(w, s, stored);
+      if (s.anyAmount && s.group) settledByAny_[s.group] = {w.gold - before.gold, w.ticket - before.ticket};
       if (s.rule == RestoreRule::GoldBefore) afterBuy_ = w.gold;
       if (s.rule == RestoreRule::AddSame) afterBuy_ += s.anyAmount ? stored.gold - expected_.gold : s.gold;
       if (s.rule == RestoreRule::GoldPlusAny) lastAny_ = w.restore - w.gold;

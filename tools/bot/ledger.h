@@ -8,6 +8,7 @@
 // applied in the order they were opened; what no combination explains is a mismatch. A source
 // that must happen (a claim the screen has taken) and is still open at its deadline is lost.
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -68,6 +69,12 @@ class Ledger {
   bool IsOpen(int id) const;
   // Some source of the group has been matched to a stored change.
   bool GroupSettled(int group) const { return settled_.count(group) != 0; }
+  // The gold and tickets a group's credit came to, when it was settled by an amount not shown
+  // yet; the player checks it against the amount shown later.
+  std::optional<std::pair<int64_t, int64_t>> SettledByAny(int group) const;
+  // A failure the player found (a credit that was not what the screen showed); the next Check
+  // returns it.
+  void Flag(std::string failure) { flagged_.push_back(std::move(failure)); }
   int NewGroup() { return ++groups_; }
 
   // Matches the stored wallet at game time `now`; returns a failure text, or nothing.
@@ -101,6 +108,8 @@ class Ledger {
   int matched_ = 0;
   std::optional<int64_t> lastAny_;
   std::set<int> settled_;
+  std::map<int, std::pair<int64_t, int64_t>> settledByAny_;
+  std::vector<std::string> flagged_;
 };
 
 }  // namespace Bot

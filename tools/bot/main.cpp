@@ -15,8 +15,8 @@ namespace {
 int Usage(const std::string& error) {
   std::fprintf(stderr,
                "%s\nusage: rr_bot --data-dir DIR [--seed N] [--adversarial] [--run-seconds S] "
-               "[--max-game-seconds S] [--days N] [--hunts N] [--rooms-only] [--trace] [--report FILE] "
-               "[--keep-going] [--list-errors] [--verbose]\n",
+               "[--max-game-seconds S] [--rooms N] [--days N] [--hunts N] [--rooms-only] [--trace] [--report FILE] "
+               "[--strict-audit] [--keep-going] [--list-errors] [--verbose]\n",
                error.c_str());
   return 2;
 }
@@ -63,8 +63,14 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v || !Number(v, n)) return Usage("--hunts needs a number");
       options.goal.treasureHunts = static_cast<int>(n);
+    } else if (a == "--rooms") {
+      const char* v = value();
+      if (!v || !Number(v, n)) return Usage("--rooms needs a number");
+      options.goal.rooms = static_cast<int>(n);
     } else if (a == "--trace") {
       trace = true;
+    } else if (a == "--strict-audit") {
+      options.strictAudit = true;
     } else if (a == "--keep-going") {
       options.keepGoing = true;
     } else if (a == "--list-errors") {
@@ -90,6 +96,7 @@ int main(int argc, char** argv) {
     j["ok"] = r.ok;
     j["goalReached"] = r.goalReached;
     j["failure"] = r.failure;
+    j["auditProblems"] = r.auditProblems;
     std::ofstream out(report);
     out << j.dump(2) << "\n";
   }
@@ -105,6 +112,7 @@ int main(int argc, char** argv) {
     std::fprintf(stdout, "%s\n", r.failure.c_str());
   }
   for (auto& e : r.errorLines) std::fprintf(stdout, "error line: %s\n", e.c_str());
+  for (auto& e : r.auditProblems) std::fprintf(stdout, "screen audit: %s\n", e.c_str());
   std::fflush(stdout);
   return r.ok ? 0 : 1;
 }

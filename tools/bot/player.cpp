@@ -6,6 +6,7 @@
 
 #include "platform/prefs/player_prefs.h"
 #include "platform/runner/game_app.h"
+#include "platform/physics/collider.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text.h"
 
@@ -149,11 +150,22 @@ void Player::Account(const Target& t, const ScreenView& view) {
     else add("a room bought for " + std::to_string(price) + " gold", -price, 0, RestoreRule::GoldBefore, 5);
     return;
   }
+  if (t.tag == "pin") {
+    // A pin opens its slot's bar: what it offers is read anew.
+    barPin_ = p;
+    barRead_ = false;
+    return;
+  }
   if (p.rfind(kBar, 0) == 0 && EndsWith(p, "/Select")) {
     // What the button offered before it was previewed (a preview marks it with a check).
     int64_t paid = slotPaid_.count(barPin_) ? slotPaid_[barPin_] : 0;
     int i = p[kBar.size() + 3] - '1';
+    if (!barRead_) ReadBar();
     Offer offer = i >= 0 && i < 3 ? barSeen_[i] : Offer{};
+    if (getenv("RR_BOT_DEBUG_SELECT"))
+      fprintf(stderr, "SELECT %s pin %s offer %d price %lld paid %lld gold %d\n", p.c_str(), barPin_.c_str(),
+              static_cast<int>(offer.kind), (long long)offer.price, (long long)paid,
+              PlayerPrefs::GetInt("PlayerData.Gold", 0));
     if (offer.kind == Offer::Kind::Ad) {
       int g = ledger_.NewGroup();
       add("an advertisement option for a ticket, " + std::to_string(paid) + " gold given back", paid, -1,
@@ -173,7 +185,10 @@ void Player::Account(const Target& t, const ScreenView& view) {
     return;
   }
   if (p == kBar + "Complete") {
+    // This may be the room's last press: the end screen raises the restore point by the total,
+    // which is then paid once, by the card's claim or by going home before it.
     add("the end screen's restore point (the room's total)", 0, 0, RestoreRule::GoldPlusAny, 40);
+    if (!endGroup_) endGroup_ = ledger_.NewGroup();
     return;
   }
   if (p == kEnd + "Popup/BtnEnough") {
@@ -187,11 +202,17 @@ void Player::Account(const Target& t, const ScreenView& view) {
     return;
   }
   if (p == kSetting + "BottomButton/BtnHome" || p == kEnd + "PopupTicket/BtnHome" || p == kHunt + "BtnHome") {
-    add("going home (a room bought and not finished given back)", 0, 0, RestoreRule::GoldToRestore, 15);
+    // Home gives back a room not finished, or pays a finished room's total through the restore
+    // point (then the room's claim pays nothing more).
+    add("going home (the restore point)", 0, 0, RestoreRule::GoldToRestore, 15, endGroup_);
     return;
   }
   // The not-enough popup's advertisement pays for the option instead of the gold.
   if (p == kTicket + "BtnClaim" && Shown(kTicket + "Title/TitleSelectFurniture") && pendingSlot_) {
+    // What was paid for the slot before comes back with the choice.
+    int64_t paid = slotPaid_.count(pendingSlot_->first) ? slotPaid_[pendingSlot_->first] : 0;
+    if (paid) add("an option after the advertisement, " + std::to_string(paid) + " given back", paid, 0,
+                  RestoreRule::Keep, 40);
     pendingSlot_->second = 0;
     return;
   }
@@ -232,6 +253,11 @@ void Player::Account(const Target& t, const ScreenView& view) {
 
 void Player::Watch(const ScreenView& view) {
   double now = now_();
+  // The end of the design list: the game says there is no room left.
+  if (!allRoomsDone_ && view.ShowsText("NO MORE ROOM FOR NOW")) {
+    allRoomsDone_ = true;
+    dirty_ = true;
+  }
   // An option's price is the slot's once the bar has closed on it.
   if (pendingSlot_ && !Shown(kBar + "Btn1/Select") && !Shown(kBar + "Btn2/Select") && !Shown(kBar + "Btn3/Select")) {
     slotPaid_[pendingSlot_->first] = pendingSlot_->second;
@@ -278,8 +304,15 @@ void Player::Watch(const ScreenView& view) {
       s.deadline = now + 120;
       if (!giftGroup_) giftGroup_ = ledger_.NewGroup();
       s.group = giftGroup_;
-      giftSource_ = ledger_.Add(s);
       giftSeen_ = true;
+      // Credited already (matched to an amount not shown yet): it has to be this one.
+      if (ledger_.GroupSettled(giftGroup_)) {
+        if (auto got = ledger_.SettledByAny(giftGroup_); got && got->first != *amount)
+          ledger_.Flag("the story's gift said " + std::to_string(*amount) + " gold and " + std::to_string(got->first) +
+                       " came");
+        break;
+      }
+      giftSource_ = ledger_.Add(s);
       dirty_ = true;
       break;
     }
@@ -313,8 +346,15 @@ void Player::Watch(const ScreenView& view) {
       s.deadline = now + 4;
       if (!bonusGroup_) bonusGroup_ = ledger_.NewGroup();
       s.group = bonusGroup_;
-      if ((s.gold || s.ticket) && !ledger_.GroupSettled(bonusGroup_)) ledger_.Add(s);
-      else ledger_.DropGroup(bonusGroup_);
+      if (ledger_.GroupSettled(bonusGroup_)) {
+        if (auto got = ledger_.SettledByAny(bonusGroup_); got && (got->first != s.gold || got->second != s.ticket))
+          ledger_.Flag(s.what + " came as " + std::to_string(got->first) + " gold and " + std::to_string(got->second) +
+                       " tickets");
+      } else if (s.gold || s.ticket) {
+        ledger_.Add(s);
+      } else {
+        ledger_.DropGroup(bonusGroup_);
+      }
       bonusGroup_ = 0;
       bonusToday_ = true;
       ++figures_.dailyBonusDays;
@@ -672,6 +712,33 @@ std::string Player::Minigame(const ScreenView& view) {
   minigameCounted_ = false;
   minigameSource_ = 0;
   minigameGroup_ = 0;
+  // The room phase: a vertical swipe takes a finished site (or a bonus item) out of the list at
+  // the bottom, and it goes anywhere it fits on the room's floor.
+  if (Shown("Canvas/ItemList")) {
+    std::vector<const Target*> buttons;
+    for (auto& t : view.taps)
+      if (t.path.rfind("Canvas/ItemList/", 0) == 0 && t.PathHas("/Content/")) buttons.push_back(&t);
+    GameObject* floor = nullptr;
+    for (auto& t : view.world)
+      if (t.path.rfind("Minigame/", 0) == 0 && t.name == "Floor") floor = t.object.get();
+    if (!buttons.empty() && floor) {
+      const Target* b = buttons[static_cast<size_t>(Pick(static_cast<int>(buttons.size())))];
+      Bounds area = floor->GetComponent<Collider>() ? floor->GetComponent<Collider>()->bounds()
+                                                    : Bounds(floor->transform()->position(), Vector3(1));
+      std::uniform_real_distribution<float> u(0.15f, 0.85f);
+      Vector3 spot(area.min().x + area.size().x * u(rng_), area.max().y, area.min().z + area.size().z * u(rng_));
+      if (auto to = ScreenOfWorld(spot)) {
+        // Up first (the swipe that takes the item out), then over to the spot.
+        finger_.Down(b->point);
+        for (int i = 1; i <= 6; ++i) finger_.Move(b->point + Vector2(0, 10.0f * i));
+        Vector2 from = b->point + Vector2(0, 60);
+        for (int i = 1; i <= 20; ++i) finger_.Move(from + (*to - from) * (i / 20.0f));
+        Wait(2, "");
+        finger_.Up(*to);
+        return "swipe " + b->path + " into the room";
+      }
+    }
+  }
   // The site on screen: its belt's items go onto it.
   // A drawer in the way: a tap opens or closes it.
   auto items = std::vector<const Target*>();
@@ -745,6 +812,7 @@ std::string Player::Home(const ScreenView& view) {
     settingsPlan_ = Chance(80) ? "toggle" : "";
     return TapAt(*t, view, "settings at home");
   }
+  if (allRoomsDone_) return Wait(20, "every room is done");
   if (auto* t = view.Tap(kHome + "BtnPlay")) return TapAt(*t, view, "play");
   return "";
 }
@@ -756,9 +824,15 @@ bool Player::WantNextDay() const {
 }
 
 void Player::CheckGoal(const ScreenView& view) {
-  (void)view;
   bool days = figures_.dailyDays >= o_.goal.dailyDays;
   bool hunts = figures_.treasureHunts >= o_.goal.treasureHunts;
+  if (o_.goal.rooms > 0) {
+    // A part of the game: its rooms claimed, and the next screen settled with nothing owed.
+    bool owed = std::any_of(ledger_.open().begin(), ledger_.open().end(), [](const Source& s) { return s.must; });
+    bool settled = view.eventSystemOn && !owed && !Shown(kEnd + "PopupTicket");
+    if (figures_.roomsPlayed >= o_.goal.rooms && days && hunts && settled) goalReached_ = true;
+    return;
+  }
   if (allRoomsDone_ && days && hunts && Shown(kHome)) goalReached_ = true;
 }
 
@@ -766,6 +840,7 @@ void Player::CheckGoal(const ScreenView& view) {
 
 std::string Player::Room(const ScreenView& view) {
   if (auto* t = view.Tap(kHud + "Sample/BtnTapToPlay")) {
+    endGroup_ = 0;
     slotPaid_.clear();
     wrongBox_.clear();
     tries_.clear();
@@ -774,6 +849,13 @@ std::string Player::Room(const ScreenView& view) {
     return TapAt(*t, view, "tap to play");
   }
   if (!Shown(kHud)) return "";
+  // Every room is done: the last one stays on screen; home is through the settings.
+  if (allRoomsDone_ && !view.Tap(kBar + "Complete")) {
+    if (auto* t = view.Tap("Canvas/TopBar/SettingButton")) {
+      settingsPlan_ = "home";
+      return TapAt(*t, view, "settings, to go home");
+    }
+  }
   if (auto s = OptionBar(view); !s.empty()) return s;
   if (auto* t = view.Tap(kBar + "Complete")) return TapAt(*t, view, "complete");
   // Now and then the settings in a room: a switch, a restart or going home.
@@ -784,22 +866,55 @@ std::string Player::Room(const ScreenView& view) {
   }
   if (auto s = Trash(view); !s.empty()) return s;
   // Pins: tape a full box, remove old furniture, open a slot's options.
-  std::vector<const Target*> pins;
-  for (auto& t : view.world)
-    if (t.tag == "pin") pins.push_back(&t);
+  // A pin shows its state by its icon: a chosen slot (the Done icon) is changed only now and then.
+  std::vector<const Target*> pins, done;
+  for (auto& t : view.world) {
+    if (t.tag != "pin") continue;
+    (Shown(t.path + "/Circle/Done") ? done : pins).push_back(&t);
+  }
+  if (pins.empty() && !done.empty() && Chance(5) && !view.Tap(kBar + "Complete")) pins = done;
   if (!pins.empty()) {
     const Target* t = pins[static_cast<size_t>(Pick(static_cast<int>(pins.size())))];
-    barPin_ = t->path;
     return TapAt(*t, view, "a pin");
   }
   if (auto s = Decor(view); !s.empty()) return s;
   // The delivery box: tap it open, plank by plank, cut by cut, once it has landed.
   for (auto& t : view.world)
     if (t.tag == "box" && Still(t)) return TapAt(t, view, "open the delivery box");
-  // Nothing else to do: a spotlight may be waiting on the clean or the hint button, and the hint
-  // shows what is next.
+  // Nothing else to do: something may lie out of sight or under a card; a drag on the room's
+  // empty floor moves the view (now and then).
+  if (Chance(40)) {
+    if (auto s = Pan(view); !s.empty()) return s;
+  }
+  // A spotlight may be waiting on the clean or the hint button, and the hint shows what is next.
   if (auto* t = view.Tap(kHud + "BtnClean")) return TapAt(*t, view, "a quick clean");
   if (auto* t = view.Tap(kHud + "BtnHint")) return TapAt(*t, view, "a hint");
+  return "";
+}
+
+void Player::ReadBar() {
+  barRead_ = true;
+  for (int i = 0; i < 3; ++i) {
+    std::string sel = kBar + "Btn" + std::to_string(i + 1) + "/Select";
+    Offer o;
+    if (Shown(sel + "/Ad")) o.kind = Offer::Kind::Ad;
+    else if (Shown(sel + "/Coin")) o.kind = Offer::Kind::Gold, o.price = NumberAt(sel + "/Coin/Price").value_or(0);
+    else if (Shown(sel + "/Check")) o.kind = Offer::Kind::Chosen;
+    else if (Shown(sel + "/Free")) o.kind = Offer::Kind::Free;
+    barSeen_[i] = o;
+  }
+}
+
+std::string Player::Pan(const ScreenView& view) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    std::uniform_real_distribution<float> ux(0.2f, 0.8f), uy(0.3f, 0.7f);
+    Vector2 from(view.screenWidth * ux(rng_), view.screenHeight * uy(rng_));
+    if (!NothingAt(from)) continue;
+    std::uniform_real_distribution<float> d(-0.25f, 0.25f);
+    Vector2 to = from + Vector2(view.screenWidth * d(rng_), view.screenHeight * d(rng_) * 0.5f);
+    finger_.Drag(from, to, 15 + Pick(10));
+    return "pan the room";
+  }
   return "";
 }
 
@@ -810,21 +925,14 @@ std::string Player::OptionBar(const ScreenView& view) {
   if (open.empty()) {
     previewed_ = -1;
     barRead_ = false;
+    barSince_ = -1;
     return "";
   }
+  // The three buttons pop in one after another: a player reads them once they stand.
+  if (barSince_ < 0) barSince_ = now_();
+  if (!barRead_ && (open.size() < 3 || now_() - barSince_ < 0.9)) return Wait(6, "the options pop in");
   // What each button offers, read as the bar opens, before a preview marks one of them.
-  if (!barRead_) {
-    barRead_ = true;
-    for (int i = 0; i < 3; ++i) {
-      std::string sel = kBar + "Btn" + std::to_string(i + 1) + "/Select";
-      Offer o;
-      if (Shown(sel + "/Ad")) o.kind = Offer::Kind::Ad;
-      else if (Shown(sel + "/Coin")) o.kind = Offer::Kind::Gold, o.price = NumberAt(sel + "/Coin/Price").value_or(0);
-      else if (Shown(sel + "/Check")) o.kind = Offer::Kind::Chosen;
-      else if (Shown(sel + "/Free")) o.kind = Offer::Kind::Free;
-      barSeen_[i] = o;
-    }
-  }
+  if (!barRead_) ReadBar();
   // Preview one, then buy it (a player sometimes looks at another first).
   if (previewed_ < 0 || Chance(15)) {
     previewed_ = open[static_cast<size_t>(Pick(static_cast<int>(open.size())))];
@@ -862,10 +970,16 @@ std::string Player::Trash(const ScreenView& view) {
 
 std::string Player::Decor(const ScreenView& view) {
   auto items = view.WorldTagged("decor");
-  auto targets = view.WorldTagged("target");
-  if (!items.empty() && !targets.empty()) {
+  // The item's spot is its outlined ghost: seen even where furniture stands in front of it.
+  std::optional<Vector2> spotPoint;
+  for (GameObject* g : GameObject::FindGameObjectsWithTag("target")) {
+    if (!g->activeInHierarchy()) continue;
+    Vector3 at = g->transform()->position();
+    if (auto* c = g->GetComponent<Collider>(); c && c->isLive()) at = c->bounds().center;
+    if ((spotPoint = ScreenOfWorld(at))) break;
+  }
+  if (!items.empty() && spotPoint) {
     const Target* item = items.front();
-    const Target* spot = targets.front();
     Ref<GameObject> carried = item->object;
     bool there = finger_.Carry(
         item->point,
@@ -873,7 +987,7 @@ std::string Player::Decor(const ScreenView& view) {
           if (!carried || !carried->activeInHierarchy()) return std::nullopt;
           return ScreenOfWorld(carried->transform()->position());
         },
-        spot->point, 40, 180);
+        *spotPoint, 40, 180);
     return "carry " + item->path + " to its spot" + (there ? "" : " (missed)");
   }
   // Free-style decor: a popped item goes anywhere it fits on the floor.

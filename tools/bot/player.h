@@ -79,6 +79,10 @@ class Player {
   std::string OptionBar(const ScreenView& view);
   std::string Trash(const ScreenView& view);
   std::string Decor(const ScreenView& view);
+  // A drag on the room where nothing takes taps: the camera moves.
+  std::string Pan(const ScreenView& view);
+  // What the open option bar's three buttons offer, as they show it now.
+  void ReadBar();
 
   bool WantNextDay() const;
   // The object stands where the last look saw it (it has landed, it is not flying in).
@@ -106,7 +110,8 @@ class Player {
     int64_t price = 0;
   };
   Offer barSeen_[3];
-  bool barRead_ = false;                         // what the open bar's buttons showed before a preview
+  bool barRead_ = false;
+  double barSince_ = -1;                         // what the open bar's buttons showed before a preview
   std::set<std::pair<std::string, std::string>> wrongBox_;  // trash item, box it does not go in
   std::map<std::string, int> tries_;          // how often a world object was tried
   std::map<std::string, Engine::Vector2> lastSeen_, seenBefore_;  // world objects' points, this look and the last

@@ -137,6 +137,18 @@ Bounds WorldBounds(GameObject* g) {
 
 }  // namespace
 
+bool NothingAt(Vector2 point) {
+  if (!OnScreen(point)) return false;
+  for (auto& h : HitsAt(point))
+    if (h.gameObject) return false;
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  RaycastHit hit;
+  if (!Physics::RaycastFromScreen(*cam, point, hit) || !hit.collider) return true;
+  const std::string& tag = hit.collider->gameObject()->tag();
+  return tag == "Untagged" || tag == "old_room" || tag == "material_object";
+}
+
 GameObject* FindShown(const std::string& path) {
   GameObject* g = GameObject::Find(path);
   if (!g || !g->activeInHierarchy()) return nullptr;
@@ -170,6 +182,14 @@ ScreenView Observe() {
   for (Selectable* s : FindObjectsOfType<Selectable>()) {
     if (!s->isActiveAndEnabled() || !s->IsInteractable()) continue;
     AddUiTarget(view, s->gameObject(), seen);
+  }
+  // Anything else that takes a press: the handler above a drawn graphic that catches rays.
+  for (Graphic* gr : FindObjectsOfType<Graphic>()) {
+    if (!gr->raycastTarget || !Drawn(gr)) continue;
+    GameObject* h = TapReceiver(gr->gameObject());
+    if (!h || std::find(seen.begin(), seen.end(), h) != seen.end()) continue;
+    if (auto* sel = h->GetComponent<Selectable>(); sel && !sel->IsInteractable()) continue;
+    AddUiTarget(view, h, seen);
   }
   for (EventTrigger* e : FindObjectsOfType<EventTrigger>()) {
     if (!e->isActiveAndEnabled()) continue;

@@ -63,6 +63,9 @@ ScreenView Observe();
 // The object at a path when it is drawn: active, not squashed to nothing, not faded out.
 Engine::GameObject* FindShown(const std::string& path);
 inline bool Shown(const std::string& path) { return FindShown(path) != nullptr; }
+// Nothing that takes taps lies at the point: no interface element, no pin, no object with a
+// collider but the room's own shell (walls, floor).
+bool NothingAt(Engine::Vector2 point);
 // Where a world point is on the screen through the main camera; nothing when off screen.
 std::optional<Engine::Vector2> ScreenOfWorld(const Engine::Vector3& world);
 

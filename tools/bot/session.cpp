@@ -1,6 +1,7 @@
 #include "tools/bot/session.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <algorithm>
 #include <filesystem>
@@ -159,6 +160,7 @@ class Run {
     player_->persist_ = [this] { Save(); };
     CheckLimits limits;
     limits.failOnErrorLines = o_.failOnErrorLines;
+    limits.failOnAudit = o_.strictAudit;
     checker_ = std::make_unique<Checker>(ledger_, limits);
     countedStuck_ = countedMismatches_ = 0;
     journal_.cleanExit = false;
@@ -207,18 +209,41 @@ class Run {
       report_.ok = true;
     }
     if (o_.afterStep) o_.afterStep();
+    // The game as a whole moves on: a room, a day, a reward now and then.
+    int milestones = f.roomsPlayed + f.treasureHunts + f.dailyBonusDays + f.dailyChallengePlays + f.daysMoved + f.runs;
+    if (milestones != lastMilestones_) {
+      lastMilestones_ = milestones;
+      lastMilestoneAt_ = f.gameSeconds;
+    } else if (f.gameSeconds - lastMilestoneAt_ > kNoProgressSeconds) {
+      lastMilestoneAt_ = f.gameSeconds;
+      Fail("no progress: nothing was finished in " + std::to_string(static_cast<int>(kNoProgressSeconds)) +
+               " s of game time (no room, reward or day)",
+           after.Describe());
+      if (!o_.keepGoing) return false;
+      report_.ok = true;
+    }
+    if (const char* at = std::getenv("RR_BOT_SHOT_AT"); at && f.gameSeconds >= std::atof(at) && !shotTaken_) {
+      shotTaken_ = true;
+      GameApp::Screenshot("/tmp/bot-shot.png");
+      o_.trace ? o_.trace("SHOT\n" + after.Describe(300)) : void();
+    }
     f.ledgerMatched = ledger_.matched();
     if (++sinceSave_ >= 20 || player_->dirty()) Save();
     return true;
   }
 
+ public:
   void KeepErrors() {
     if (!checker_) return;
     for (auto& e : checker_->seenErrors())
       if (std::find(report_.errorLines.begin(), report_.errorLines.end(), e) == report_.errorLines.end())
         report_.errorLines.push_back(e);
+    for (auto& e : checker_->auditProblems())
+      if (std::find(report_.auditProblems.begin(), report_.auditProblems.end(), e) == report_.auditProblems.end())
+        report_.auditProblems.push_back(e);
   }
 
+ private:
   void Quit() {
     if (!app_) return;
     KeepErrors();
@@ -279,6 +304,10 @@ class Run {
   std::unique_ptr<Player> player_;
   std::unique_ptr<Checker> checker_;
   int sinceSave_ = 0;
+  bool shotTaken_ = false;
+  static constexpr double kNoProgressSeconds = 1200;
+  int lastMilestones_ = -1;
+  double lastMilestoneAt_ = 0;
   int countedStuck_ = 0, countedMismatches_ = 0;
   std::string lastIdlePrint_;
 };
@@ -289,6 +318,7 @@ Report Play(const BotOptions& options) {
   Report report;
   Run run(options, report);
   run.Go();
+  run.KeepErrors();
   if (!report.failures.empty()) {
     report.ok = false;
     report.failure = report.failures.front();

@@ -14,7 +14,7 @@
 namespace Bot {
 
 struct Goal {
-  bool wholeGame = true;   // every room of the design list
+  int rooms = 0;           // rooms to claim, the tutorial room included (0: every room of the design list)
   int treasureHunts = 2;   // at least this many treasure hunts opened
   int dailyDays = 7;       // days with the daily bonus claimed and a daily challenge played
 };
@@ -36,6 +36,8 @@ struct BotOptions {
   // Failures are listed and the run goes on (to see how far the game gets); the first one is
   // still the report's failure.
   bool keepGoing = false;
+  // Controls under advertisements (the screen audit) fail the run; otherwise they are listed.
+  bool strictAudit = false;
   // Each step as it is taken ("12.5 s: tap Canvas/Home/Pnl/BtnPlay").
   std::function<void(const std::string&)> trace;
   // Called after every step; lets a test look at the running game (read only).
@@ -67,6 +69,7 @@ struct Report {
   std::string failure;  // "seed 7, step 812 (1043.2 s): ledger: ... \nseen: ..."
   std::vector<std::string> failures;  // with keepGoing: every failure, in order
   std::vector<std::string> errorLines;  // with failOnErrorLines off: the unexpected ones seen
+  std::vector<std::string> auditProblems;  // controls seen under advertisements
   Figures figures;
 };
 
