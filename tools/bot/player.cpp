@@ -251,6 +251,19 @@ void Player::Account(const Target& t, const ScreenView& view) {
   (void)view;
 }
 
+void Player::RequireOne(int group, double deadline) {
+  // Paid already: later taps on the claim buttons pay nothing more. Otherwise the first of the
+  // claims tapped is the one due.
+  bool required = ledger_.GroupSettled(group);
+  for (auto& s : std::vector<Source>(ledger_.open()))
+    if (s.group == group) {
+      if (!required) ledger_.Require(s.id, deadline);
+      else ledger_.Drop(s.id);
+      required = true;
+    }
+  dirty_ = true;
+}
+
 void Player::Watch(const ScreenView& view) {
   double now = now_();
   // The end of the design list: the game says there is no room left.
@@ -265,14 +278,7 @@ void Player::Watch(const ScreenView& view) {
   }
   // The end screen's gift card shows once the claim has been taken: its gold is due now.
   if (endGroup_ && Shown(kEnd + "PopupTicket")) {
-    // Paid already: later taps on the claim buttons pay nothing more.
-    bool required = ledger_.GroupSettled(endGroup_);
-    for (auto& s : std::vector<Source>(ledger_.open()))
-      if (s.group == endGroup_) {
-        if (!required) ledger_.Require(s.id, now + 3);
-        else ledger_.Drop(s.id);
-        required = true;
-      }
+    RequireOne(endGroup_, now + 3);
     endGroup_ = 0;
     dirty_ = true;
   }
@@ -365,13 +371,7 @@ void Player::Watch(const ScreenView& view) {
   if (huntGroup_ && FindShown(kHunt + "BtnNext")) {
     auto label = view.TextAt(kHunt + "BtnNext/Label");
     if (label && *label == "NEXT LEVEL") {
-      bool required = ledger_.GroupSettled(huntGroup_);
-      for (auto& s : std::vector<Source>(ledger_.open()))
-        if (s.group == huntGroup_) {
-          if (!required) ledger_.Require(s.id, now + 3);
-          else ledger_.Drop(s.id);
-          required = true;
-        }
+      RequireOne(huntGroup_, now + 3);
       huntGroup_ = 0;
     }
   }

@@ -58,6 +58,8 @@ class Player {
   std::string TapAt(const Target& t, const ScreenView& view, const std::string& why = "");
   // A credit on its way whose amount the screen has not shown yet.
   int OpenAny(int group, const std::string& what, RestoreRule rule, double within);
+  // A claim of the group has been taken by the screen: it is due by `deadline`.
+  void RequireOne(int group, double deadline);
   std::string Wait(int frames, const std::string& why);
   int Chance(int percent) { return static_cast<int>(rng_() % 100) < percent; }
   int Pick(int n) { return n <= 0 ? 0 : static_cast<int>(rng_() % static_cast<uint64_t>(n)); }

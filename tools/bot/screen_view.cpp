@@ -129,6 +129,17 @@ void AddUiTarget(ScreenView& view, GameObject* g, std::vector<GameObject*>& seen
   if (!coveredBy.empty()) view.covered.push_back({g->transform()->GetPath(), coveredBy});
 }
 
+Target WorldTarget(GameObject* g, Vector2 point) {
+  Target t;
+  t.kind = Target::Kind::World;
+  t.path = g->transform()->GetPath();
+  t.name = g->name();
+  t.tag = g->tag();
+  t.point = point;
+  t.object.Reset(g);
+  return t;
+}
+
 Bounds WorldBounds(GameObject* g) {
   if (auto* c = g->GetComponent<Collider>(); c && c->isLive()) return c->bounds();
   if (auto* r = g->GetComponent<Renderer>()) return r->bounds();
@@ -204,14 +215,7 @@ ScreenView Observe() {
     if (!p || !OnScreen(*p)) continue;
     auto hits = HitsAt(*p);
     if (hits.empty() || TapReceiver(hits.front().gameObject.get()) != g) continue;
-    Target t;
-    t.kind = Target::Kind::World;
-    t.path = g->transform()->GetPath();
-    t.name = g->name();
-    t.tag = g->tag();
-    t.point = *p;
-    t.object.Reset(g);
-    view.world.push_back(std::move(t));
+    view.world.push_back(WorldTarget(g, *p));
     seen.push_back(g);
   }
 
@@ -241,14 +245,7 @@ ScreenView Observe() {
       if (!Physics::RaycastFromScreen(*cam, *p, hit) || !hit.collider) continue;
       if (hit.collider->gameObject() != g) continue;
       if (UiHitAt(*p)) continue;
-      Target t;
-      t.kind = Target::Kind::World;
-      t.path = g->transform()->GetPath();
-      t.name = g->name();
-      t.tag = g->tag();
-      t.point = *p;
-      t.object.Reset(g);
-      view.world.push_back(std::move(t));
+      view.world.push_back(WorldTarget(g, *p));
     }
   }
   return view;
