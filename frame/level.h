@@ -10,7 +10,8 @@ namespace Scripts {
 class Room;
 
 struct Level {
-  Engine::Ref<Room> room;
+  // Built when the room is first shown or entered, not when the list is read.
+  Engine::TemplateRef<Room> room;
   bool done = false;
   void SetDone(bool isDone) { done = isDone; }
   template <class D>

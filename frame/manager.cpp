@@ -218,6 +218,7 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   AudioManager::instance()->StopInGameMusic();
   MainBackground::instance()->RandomColor();
   if (currentLevelObject) Engine::Destroy(currentLevelObject.get());
+  UnloadRoomsBut(level);
   co_await Engine::NextFrame{};
 
   Room* room = level->room.get();
@@ -229,6 +230,8 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   currentLevelObject = Engine::Instantiate(room->gameObject(), t->position(), t->rotation());
   if (Zelvane::Bridge::BridgeController* bridge = Zelvane::Bridge::BridgeController::instance.get()) bridge->LogLevelStartWithParameter(CurrentLevel());
   co_await Engine::Seconds{1};
+  // The room left and the templates let go are long destroyed: the pictures only they used go too.
+  Engine::Resources::UnloadUnusedAssets();
 
   CameraController::instance()->Init();
   if (loadingScreen) loadingScreen->Hide();
@@ -238,6 +241,14 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   Engine::Tween::DelayedCall(0.5f, [target] {
     if (auto* hud = UI::UIController::instance()->UIInGame()) hud->ShowSample(target.get());
   });
+}
+
+void Manager::UnloadRoomsBut(const Level* keep) {
+  auto unload = [keep](const Level& l) {
+    if (&l != keep) l.room.Unload();
+  };
+  unload(firstLevel);
+  for (const Level& l : levels) unload(l);
 }
 
 void Manager::DestroyCurrentLevel(std::function<void()> callback) {

@@ -87,6 +87,8 @@ class Manager : public Singleton<Manager> {
 
  private:
   Engine::Routine LoadRoom(Level* level);
+  // Lets go of every room template but `keep`'s: a room not shown costs no memory.
+  void UnloadRoomsBut(const Level* keep);
   Engine::RoutineHandle loadRoutine_;
 };
 

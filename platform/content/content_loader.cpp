@@ -363,6 +363,21 @@ GameObject* ContentLoader::LoadTemplate(const std::string& resourcePath) {
   return root;
 }
 
+void ContentLoader::UnloadTemplate(const std::string& resourcePath) {
+  TemplateCache& cache = Templates();
+  Ref<GameObject> root;
+  {
+    std::lock_guard lock(cache.mutex);
+    if (cache.owner != &Context::Current()) return;
+    auto it = cache.roots.find(resourcePath);
+    if (it == cache.roots.end()) return;
+    root = it->second;
+    cache.roots.erase(it);
+  }
+  // At the end of the frame, like any destroy: whatever still reads it this frame may.
+  if (root) Destroy(root.get());
+}
+
 std::vector<GameObject*> ContentLoader::LoadSceneText(const std::string& text, const std::string& label) {
   LoadProjectSettings();
   Json doc = Json::parse(text, nullptr, false);
@@ -421,6 +436,7 @@ void ContentLoader::LoadProjectSettings() {
 namespace {
 const bool g_templateLoaderSet = [] {
   Resources::SetTemplateLoader([](const std::string& path) { return ContentLoader::LoadTemplate(path); });
+  Resources::SetTemplateUnloader([](const std::string& path) { ContentLoader::UnloadTemplate(path); });
   return true;
 }();
 }  // namespace

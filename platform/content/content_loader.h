@@ -31,6 +31,8 @@ class ContentLoader {
   static void WakeRoots(const std::vector<GameObject*>& roots, const std::vector<bool>& active);
   // Template resource ("Rooms/Room1" under content/Resources), built once per context and cached.
   static GameObject* LoadTemplate(const std::string& resourcePath);
+  // Forgets a built template and destroys it at the end of the frame; the next load builds it anew.
+  static void UnloadTemplate(const std::string& resourcePath);
   // Builds a template from a file path (tests use this for fixtures).
   static GameObject* LoadTemplateFile(const std::string& file);
   // Builds objects from JSON text into the active scene, awake (tests and tools).

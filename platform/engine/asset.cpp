@@ -16,6 +16,8 @@ struct Resources::State {
   std::unordered_map<std::type_index, std::type_index> aliases;
   std::map<std::pair<std::type_index, std::string>, std::shared_ptr<Asset>> cache;
   TemplateLoader templateLoader;
+  TemplateUnloader templateUnloader;
+  std::map<std::string, int> templateIds;
 };
 
 Resources::State& Resources::state() {
@@ -68,6 +70,27 @@ void Resources::SetTemplateLoader(TemplateLoader loader) {
   state().templateLoader = std::move(loader);
 }
 
+void Resources::UnloadTemplate(const std::string& path) {
+  TemplateUnloader unloader;
+  {
+    std::lock_guard lock(state().mutex);
+    unloader = state().templateUnloader;
+  }
+  if (unloader) unloader(path);
+}
+
+void Resources::SetTemplateUnloader(TemplateUnloader unloader) {
+  std::lock_guard lock(state().mutex);
+  state().templateUnloader = std::move(unloader);
+}
+
+int Resources::TemplateInstanceId(const std::string& path) {
+  std::lock_guard lock(state().mutex);
+  auto [it, added] = state().templateIds.try_emplace(path, 0);
+  if (added) it->second = Object::ReserveInstanceId();
+  return it->second;
+}
+
 int Resources::UnloadUnusedAssets() {
   State& s = state();
   std::lock_guard lock(s.mutex);
@@ -91,6 +114,7 @@ size_t Resources::cachedCount() {
 void Resources::Reset() {
   std::lock_guard lock(state().mutex);
   state().cache.clear();
+  state().templateIds.clear();
 }
 
 std::string Resources::FindFile(const std::string& path, const std::string& extension) {

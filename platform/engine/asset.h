@@ -38,6 +38,12 @@ class Resources {
   static GameObject* LoadTemplate(const std::string& path);
   using TemplateLoader = std::function<GameObject*(const std::string& path)>;
   static void SetTemplateLoader(TemplateLoader loader);
+  // Drops a built template, so that what only it used can be freed; the next load builds it anew.
+  static void UnloadTemplate(const std::string& path);
+  using TemplateUnloader = std::function<void(const std::string& path)>;
+  static void SetTemplateUnloader(TemplateUnloader unloader);
+  // The instance id that references to a template's root stand for, built or not (one per path).
+  static int TemplateInstanceId(const std::string& path);
 
   // Drops cached assets nobody else holds; returns how many were released.
   static int UnloadUnusedAssets();

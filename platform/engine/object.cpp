@@ -11,4 +11,6 @@ Object::Object() : instanceId_(g_nextInstanceId.fetch_add(1)), life_(std::make_s
 
 Object::~Object() { ClearLife(); }
 
+int Object::ReserveInstanceId() { return g_nextInstanceId.fetch_add(1); }
+
 }  // namespace Engine

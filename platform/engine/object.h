@@ -30,11 +30,18 @@ class Object {
 
   virtual std::string GetName() const { return {}; }
 
+  // An id taken now for an object made later: a template built on first use answers to the id
+  // its references were stored under before it existed.
+  static int ReserveInstanceId();
+
  protected:
   void MarkDestroyRequested() { destroyRequested_ = true; }
   void ClearLife() { if (life_) life_->object = nullptr; }
   friend class Context;
   friend class GameObject;
+  template <class T>
+  friend class TemplateRef;
+  void AdoptInstanceId(int id) { instanceId_ = id; }
 
  private:
   int instanceId_;

@@ -20,14 +20,65 @@ uint8_t ToByte(float v) { return static_cast<uint8_t>(std::lround(Mathf::Clamp01
 
 Texture2D::Texture2D(int w, int h, Color fill) {
   Resize(w, h);
-  Fill(fill);
+  // Resize leaves the pixels zeroed, which is already the clear colour.
+  if (ToByte(fill.r) | ToByte(fill.g) | ToByte(fill.b) | ToByte(fill.a)) Fill(fill);
+  else ++version_;
 }
 
 void Texture2D::Resize(int w, int h) {
+  {
+    std::lock_guard lock(sourceMutex_);
+    source_ = nullptr;
+    pending_.store(false, std::memory_order_release);
+  }
   width_ = std::max(0, w);
   height_ = std::max(0, h);
   pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
   ++version_;
+}
+
+void Texture2D::SetSource(int w, int h, PixelSource source) {
+  std::lock_guard lock(sourceMutex_);
+  width_ = std::max(0, w);
+  height_ = std::max(0, h);
+  std::vector<uint8_t>().swap(pixels_);
+  source_ = std::move(source);
+  pending_.store(static_cast<bool>(source_), std::memory_order_release);
+  if (!source_) pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  ++version_;
+}
+
+void Texture2D::Materialise() const {
+  std::lock_guard lock(sourceMutex_);
+  if (!pending_.load(std::memory_order_relaxed)) return;
+  pixels_.assign(static_cast<size_t>(width_) * height_ * 4, 0);
+  if (source_ && !source_(pixels_.data())) std::fill(pixels_.begin(), pixels_.end(), uint8_t{0});
+  pending_.store(false, std::memory_order_release);
+}
+
+bool Texture2D::Unload() {
+  std::lock_guard lock(sourceMutex_);
+  if (!source_) return false;
+  if (!pending_.load(std::memory_order_relaxed)) {
+    std::vector<uint8_t>().swap(pixels_);
+    pending_.store(true, std::memory_order_release);
+  }
+  return true;
+}
+
+const std::vector<uint8_t>& Texture2D::pixels() const {
+  EnsureResident();
+  return pixels_;
+}
+
+std::vector<uint8_t>& Texture2D::pixels() {
+  EnsureResident();
+  // The caller may write: these pixels are no longer the source's to make again.
+  if (source_) {
+    std::lock_guard lock(sourceMutex_);
+    source_ = nullptr;
+  }
+  return pixels_;
 }
 
 Color Texture2D::GetPixel(int x, int y) const {
@@ -35,13 +86,13 @@ Color Texture2D::GetPixel(int x, int y) const {
   // Out-of-range reads clamp to the edge, the way a clamped sampler does.
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  const uint8_t* p = &pixels_[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
+  const uint8_t* p = &pixels()[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
   return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
 }
 
 void Texture2D::SetPixel(int x, int y, const Color& c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
-  uint8_t* p = &pixels_[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
+  uint8_t* p = &pixels()[(static_cast<size_t>(height_ - 1 - y) * width_ + x) * 4];
   p[0] = ToByte(c.r);
   p[1] = ToByte(c.g);
   p[2] = ToByte(c.b);
@@ -50,28 +101,59 @@ void Texture2D::SetPixel(int x, int y, const Color& c) {
 
 void Texture2D::Fill(const Color& c) {
   uint8_t px[4] = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-  for (size_t i = 0; i + 3 < pixels_.size(); i += 4) std::memcpy(&pixels_[i], px, 4);
+  std::vector<uint8_t>& out = pixels();
+  for (size_t i = 0; i + 3 < out.size(); i += 4) std::memcpy(&out[i], px, 4);
   ++version_;
 }
 
-bool Texture2D::LoadPng(const std::string& file) {
+namespace {
+
+// Straight RGBA rows of a PNG file, or null with the reason logged.
+SDL_Surface* DecodePng(const std::string& file) {
   SDL_Surface* loaded = IMG_Load(file.c_str());
   if (!loaded) {
     Debug::LogError("Texture: cannot read '" + file + "': " + IMG_GetError());
-    return false;
+    return nullptr;
   }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
-  if (!rgba) {
-    Debug::LogError("Texture: cannot convert '" + file + "': " + SDL_GetError());
-    return false;
-  }
-  Resize(rgba->w, rgba->h);
+  if (!rgba) Debug::LogError("Texture: cannot convert '" + file + "': " + SDL_GetError());
+  return rgba;
+}
+
+void CopyRows(SDL_Surface* rgba, uint8_t* out) {
   SDL_LockSurface(rgba);
   for (int row = 0; row < rgba->h; ++row)
-    std::memcpy(&pixels_[static_cast<size_t>(row) * width_ * 4], static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch,
-                static_cast<size_t>(width_) * 4);
+    std::memcpy(out + static_cast<size_t>(row) * rgba->w * 4, static_cast<const uint8_t*>(rgba->pixels) + row * rgba->pitch,
+                static_cast<size_t>(rgba->w) * 4);
   SDL_UnlockSurface(rgba);
+}
+
+// The size a PNG's header gives, without decoding it.
+bool PngSize(const std::string& file, int& w, int& h) {
+  static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  uint8_t head[24];
+  std::ifstream in(file, std::ios::binary);
+  if (!in.read(reinterpret_cast<char*>(head), sizeof head)) return false;
+  if (std::memcmp(head, kSignature, 8) != 0 || std::memcmp(head + 12, "IHDR", 4) != 0) return false;
+  auto be = [&](int at) {
+    return (uint32_t(head[at]) << 24) | (uint32_t(head[at + 1]) << 16) | (uint32_t(head[at + 2]) << 8) | head[at + 3];
+  };
+  uint32_t pw = be(16), ph = be(20);
+  // The format's own bound, and what a texture can hold.
+  if (pw == 0 || ph == 0 || pw > 16384 || ph > 16384) return false;
+  w = static_cast<int>(pw);
+  h = static_cast<int>(ph);
+  return true;
+}
+
+}  // namespace
+
+bool Texture2D::LoadPng(const std::string& file) {
+  SDL_Surface* rgba = DecodePng(file);
+  if (!rgba) return false;
+  Resize(rgba->w, rgba->h);
+  CopyRows(rgba, pixels_.data());
   SDL_FreeSurface(rgba);
   Apply();
   return true;
@@ -82,7 +164,7 @@ bool Texture2D::SavePng(const std::string& file) const {
     Debug::LogError("Texture: cannot save an empty texture to '" + file + "'");
     return false;
   }
-  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels_.data()), width_, height_, 32,
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint8_t*>(pixels().data()), width_, height_, 32,
                                                       width_ * 4, SDL_PIXELFORMAT_RGBA32);
   if (!s) {
     Debug::LogError(std::string("Texture: cannot wrap pixels: ") + SDL_GetError());
@@ -99,7 +181,21 @@ bool Texture2D::SavePng(const std::string& file) const {
 
 std::shared_ptr<Texture2D> Texture2D::FromFile(const std::string& file) {
   auto t = std::make_shared<Texture2D>();
-  if (!t->LoadPng(file)) return nullptr;
+  int w = 0, h = 0;
+  if (!PngSize(file, w, h)) {
+    // Not a PNG header: the full read names what is wrong.
+    if (!t->LoadPng(file)) return nullptr;
+    return t;
+  }
+  t->SetSource(w, h, [file, w, h](uint8_t* out) {
+    SDL_Surface* rgba = DecodePng(file);
+    if (!rgba) return false;
+    bool same = rgba->w == w && rgba->h == h;
+    if (same) CopyRows(rgba, out);
+    else Debug::LogError("Texture: '" + file + "' changed size since it was first read");
+    SDL_FreeSurface(rgba);
+    return same;
+  });
   return t;
 }
 

@@ -9,14 +9,50 @@
 
 #include "platform/device/application.h"
 #include "platform/engine/context.h"
+#include "platform/engine/shared_library.h"
+
+#ifndef RR_CURL_SONAME
+#define RR_CURL_SONAME "libcurl.so.4"
+#endif
 
 namespace Engine::Web {
 
 namespace {
 
-void GlobalInit() {
+// libcurl and its TLS and name-service chain load with the first request, not with the game.
+struct CurlApi {
+  decltype(&curl_global_init) global_init = nullptr;
+  decltype(&curl_easy_init) easy_init = nullptr;
+  decltype(&curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&curl_easy_perform) easy_perform = nullptr;
+  decltype(&curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&curl_slist_append) slist_append = nullptr;
+  decltype(&curl_slist_free_all) slist_free_all = nullptr;
+};
+
+// The library, opened and set up once; null with `error` saying why it cannot be had.
+const CurlApi* Curl(std::string& error) {
   static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  static CurlApi api;
+  static bool ok = false;
+  static std::string why;
+  std::call_once(once, [] {
+    static SharedLibrary lib;
+    ok = lib.Open({RR_CURL_SONAME, "libcurl.so.4", "libcurl-gnutls.so.4"}, why) &&
+         lib.Bind(api.global_init, "curl_global_init", why) && lib.Bind(api.easy_init, "curl_easy_init", why) &&
+         lib.Bind(api.easy_setopt, "curl_easy_setopt", why) && lib.Bind(api.easy_perform, "curl_easy_perform", why) &&
+         lib.Bind(api.easy_getinfo, "curl_easy_getinfo", why) && lib.Bind(api.easy_strerror, "curl_easy_strerror", why) &&
+         lib.Bind(api.easy_cleanup, "curl_easy_cleanup", why) && lib.Bind(api.slist_append, "curl_slist_append", why) &&
+         lib.Bind(api.slist_free_all, "curl_slist_free_all", why);
+    if (ok && api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
+      ok = false;
+      why = "libcurl could not start";
+    }
+  });
+  if (!ok) error = "no web client: " + why;
+  return ok ? &api : nullptr;
 }
 
 std::string Lower(std::string_view s) {
@@ -111,54 +147,62 @@ std::shared_ptr<WebRequest> WebRequest::Start(std::string method, const std::str
     req->Finish(std::move(o));
     return req;
   }
-  GlobalInit();
   std::shared_ptr<MainThreadQueue> main = ctx->mainThreadShared();
+  std::string loadError;
+  const CurlApi* api = Curl(loadError);
+  if (!api) {
+    // Told on the main thread like any other failed transfer.
+    Outcome o;
+    o.error = loadError;
+    main->Post([req, o = std::move(o)]() mutable { req->Finish(std::move(o)); });
+    return req;
+  }
   std::shared_ptr<std::atomic<bool>> abort = req->abort_;
-  std::thread([req, main, abort, method = std::move(method), url, body = std::move(body),
+  std::thread([req, main, abort, api, method = std::move(method), url, body = std::move(body),
                contentType = std::move(contentType), options = std::move(options)]() mutable {
     Outcome o;
     Transfer t;
     t.maxBody = options.maxBodyBytes;
     t.abort = abort;
-    CURL* curl = curl_easy_init();
+    CURL* curl = api->easy_init();
     if (!curl) {
       o.error = "could not start a transfer";
     } else {
       char errbuf[CURL_ERROR_SIZE] = {0};
       curl_slist* headerList = nullptr;
-      for (auto& [k, v] : options.headers) headerList = curl_slist_append(headerList, (k + ": " + v).c_str());
-      if (!contentType.empty()) headerList = curl_slist_append(headerList, ("Content-Type: " + contentType).c_str());
+      for (auto& [k, v] : options.headers) headerList = api->slist_append(headerList, (k + ": " + v).c_str());
+      if (!contentType.empty()) headerList = api->slist_append(headerList, ("Content-Type: " + contentType).c_str());
       std::string agent = std::string(Application::kGameFolder) + "/" + Application::version();
-      curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-      curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-      curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-      curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
-      curl_easy_setopt(curl, CURLOPT_MAXREDIRS, options.maxRedirects);
-      curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-      curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+      api->easy_setopt(curl, CURLOPT_URL, url.c_str());
+      api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+      api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+      api->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+      api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, options.maxRedirects > 0 ? 1L : 0L);
+      api->easy_setopt(curl, CURLOPT_MAXREDIRS, options.maxRedirects);
+      api->easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+      api->easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
       long timeoutMs = static_cast<long>(std::max(0.001, options.timeoutSeconds) * 1000.0);
-      curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
-      curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
-      curl_easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
-      curl_easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
-      curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-      curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
-      curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-      curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
-      curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-      curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
-      curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-      curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-      if (headerList) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
+      api->easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
+      api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+      api->easy_setopt(curl, CURLOPT_USERAGENT, agent.c_str());
+      api->easy_setopt(curl, CURLOPT_ACCEPT_ENCODING, "");
+      api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+      api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, OnBody);
+      api->easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+      api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, OnHeader);
+      api->easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+      api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, OnProgress);
+      api->easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+      api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+      if (headerList) api->easy_setopt(curl, CURLOPT_HTTPHEADER, headerList);
       if (method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+        api->easy_setopt(curl, CURLOPT_POST, 1L);
+        api->easy_setopt(curl, CURLOPT_POSTFIELDS, body.data());
+        api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
       }
-      CURLcode rc = curl_easy_perform(curl);
+      CURLcode rc = api->easy_perform(curl);
       long status = 0;
-      curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+      api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
       o.status = status;
       o.headers = std::move(t.headers);
       if (rc == CURLE_OK) {
@@ -172,11 +216,11 @@ std::shared_ptr<WebRequest> WebRequest::Start(std::string method, const std::str
         o.result = Result::ConnectionError;
         o.timedOut = rc == CURLE_OPERATION_TIMEDOUT;
         if (rc == CURLE_ABORTED_BY_CALLBACK) o.error = "aborted";
-        else o.error = errbuf[0] ? std::string(errbuf) : std::string(curl_easy_strerror(rc));
+        else o.error = errbuf[0] ? std::string(errbuf) : std::string(api->easy_strerror(rc));
         o.status = 0;
       }
-      if (headerList) curl_slist_free_all(headerList);
-      curl_easy_cleanup(curl);
+      if (headerList) api->slist_free_all(headerList);
+      api->easy_cleanup(curl);
     }
     main->Post([req, o = std::move(o)]() mutable { req->Finish(std::move(o)); });
   }).detach();

@@ -162,6 +162,54 @@ TEST_F(ManagerTest, pauseFocusLossAndQuitStoreTheList) {
   EXPECT_NE(PlayerPrefs::GetString("PlayerData.Data").find("\"instanceID\": "), std::string::npos);
 }
 
+// A room's template is built when the room is entered, not with the list, and is let go with
+// its pictures once another room is entered. The stored list names every room by one id, built
+// or not.
+TEST_F(ManagerTest, roomTemplatesAreBuiltWhenEnteredAndLetGoWithTheirRoom) {
+  PlayerPrefs::SetInt("PlayerData.Level", 3);
+  Manager* m = LoadGame();
+  Step();
+  for (const Level& l : m->levels) EXPECT_FALSE(l.room.loaded()) << l.room.path();
+  EXPECT_FALSE(m->firstLevel.room.loaded());
+  m->SaveData(m->levels);
+  auto stored = [] { return Json::parse(PlayerPrefs::GetString("PlayerData.Data")); };
+  std::set<int> ids;
+  Json before = stored();
+  for (const Json& l : before["levels"]) ids.insert(l["room"]["instanceID"].get<int>());
+  EXPECT_EQ(ids.size(), m->levels.size());
+  EXPECT_EQ(ids.count(0), 0u);
+
+  m->LoadLevel(&m->levels[2]);
+  RunFor(1.5);
+  ASSERT_TRUE(m->currentLevelObject);
+  EXPECT_EQ(m->currentLevelObject->name(), "RoomC");
+  ASSERT_TRUE(m->levels[2].room.loaded());
+  for (size_t i = 0; i < m->levels.size(); ++i)
+    if (i != 2) EXPECT_FALSE(m->levels[i].room.loaded()) << i;
+  std::weak_ptr<Sprite> picture = m->levels[2].room->oldSample;
+  ASSERT_FALSE(picture.expired());
+  m->SaveData(m->levels);
+  EXPECT_EQ(stored()["levels"][2]["room"]["instanceID"].get<int>(), m->levels[2].room->GetInstanceID());
+  EXPECT_EQ(ids.count(m->levels[2].room->GetInstanceID()), 1u) << "the id stored before it was built";
+
+  Ref<GameObject> leftTemplate(m->levels[2].room->gameObject());
+  m->LoadLevel(&m->levels[4]);
+  RunFor(1.5);
+  EXPECT_EQ(m->currentLevelObject->name(), "RoomE");
+  EXPECT_TRUE(m->levels[4].room.loaded());
+  EXPECT_FALSE(m->levels[2].room.loaded());
+  EXPECT_FALSE(leftTemplate) << "the template left is destroyed";
+  EXPECT_TRUE(picture.expired()) << "and the picture only it used is freed";
+  EXPECT_EQ(FindObjectsOfType<Scripts::Room>().size(), 1u);
+  // Entered again, it is built anew under the same id.
+  int idBefore = stored()["levels"][2]["room"]["instanceID"].get<int>();
+  m->LoadLevel(&m->levels[2]);
+  RunFor(1.5);
+  ASSERT_TRUE(m->levels[2].room.loaded());
+  EXPECT_EQ(m->levels[2].room->GetInstanceID(), idBefore);
+  EXPECT_EQ(m->levels[2].room->roomName, "Room C");
+}
+
 TEST_F(ManagerTest, levelZeroEntersTheTutorialRoomOnTheFirstFrame) {
   Manager* m = LoadGame();
   EXPECT_FALSE(m->currentLevelObject);

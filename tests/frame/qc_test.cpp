@@ -12,9 +12,15 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_raycaster.h"
+#include "platform/runner/script_runner.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/text.h"
+#include "room/decor_manager.h"
+#include "room/new_decoration.h"
+#include "room/new_furniture.h"
+#include "room/room.h"
+#include "room/trash_manager.h"
 #include "screens/ui_daily_challenge.h"
 #include "screens/ui_in_game.h"
 #include "screens/ui_setting.h"
@@ -366,4 +372,39 @@ TEST_F(QCGameTest, thePanelTemplateJumpsToTheTypedRoomFromItsButton) {
   ASSERT_TRUE(TapWhenReady("QC/Canvas/Panel/BtnGo"));
   ASSERT_TRUE(RunUntil([this] { return m()->currentRoom == m()->GetLevel(1); }, 2));
   EXPECT_TRUE(Active(ScreensTesting::Path::kPnlInGame));
+}
+
+// The same room asked for twice from the panel's field and button: whenever the second jump
+// comes (the first still loading, just built, or long played), the room that stays has its own
+// managers and no copy of them is refused.
+TEST_F(QCGameTest, jumpingTwiceToTheSameRoomLeavesOneRoomWithItsOwnManagers) {
+  const double gaps[] = {0, 0.3, 1.2, 3};
+  for (double gap : gaps) {
+    SCOPED_TRACE("second jump after " + std::to_string(gap) + " s");
+    Start({.level = 6, .gold = 3000});
+    GameObject* panel = Instantiate(ContentLoader::LoadTemplate("QA/QC"));
+    panel->SetName("QC");
+    Run(0.2);
+    ScriptRunner runner(ctx());
+    const std::string jump = "type QC/Canvas/Panel/Level 2\ntap QC/Canvas/Panel/BtnGo";
+    auto r = runner.RunText(jump, "first jump");
+    ASSERT_TRUE(r.ok) << r.error;
+    Run(gap);
+    r = runner.RunText(jump, "second jump");
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_TRUE(RunUntil([this] { return !m()->loading() && m()->currentLevelObject; }, 5));
+    Run(1);
+    EXPECT_FALSE(Logged("Duplicate instance")) << LogDump();
+    ASSERT_EQ(m()->currentRoom, m()->GetLevel(2));
+    GameObject* room = m()->currentLevelObject.get();
+    ASSERT_NE(room, nullptr);
+    EXPECT_EQ(FindObjectsOfType<Scripts::Room>().size(), 1u);
+    auto ownedByRoom = [room](Component* c) { return c && c->transform()->IsChildOf(room->transform()); };
+    EXPECT_TRUE(ownedByRoom(Scripts::Trash::TrashManager::registered()));
+    EXPECT_TRUE(ownedByRoom(Scripts::Decor::NewFurniture::registered()));
+    EXPECT_TRUE(ownedByRoom(Scripts::Decor::NewDecoration::registered()));
+    EXPECT_TRUE(ownedByRoom(Scripts::Decor::DecorManager::registered()));
+    TearDown();
+    SetUp();
+  }
 }

@@ -69,6 +69,65 @@ TEST_F(TextureTest, unreadableAndEmptyTexturesFail) {
   EXPECT_TRUE(small.GetPixel(7, -3) == Color::blue());
 }
 
+// A PNG read from its header at once and decoded on first use, from a source that can make its
+// pixels again after they are let go; what was written to it stays.
+TEST_F(TextureTest, filePixelsAreDecodedOnFirstUseAndMadeAgainAfterUnloading) {
+  Texture2D img(6, 4, Color::clear());
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 6; ++x) img.SetPixel(x, y, Color(x / 5.0f, y / 3.0f, 0.25f, 1));
+  std::string file = (dataDir() / "lazy.png").string();
+  ASSERT_TRUE(img.SavePng(file));
+  auto t = Texture2D::FromFile(file);
+  ASSERT_TRUE(t);
+  EXPECT_EQ(t->width(), 6);
+  EXPECT_EQ(t->height(), 4);
+  EXPECT_FALSE(t->resident()) << "nothing has read it yet";
+  const Texture2D& reader = *t;
+  EXPECT_EQ(reader.pixels(), img.pixels());
+  EXPECT_TRUE(t->resident());
+  ASSERT_TRUE(t->Unload());
+  EXPECT_FALSE(t->resident());
+  EXPECT_TRUE(t->GetPixel(5, 3) == img.GetPixel(5, 3)) << "made again from the file";
+  // Written pixels are the texture's own: nothing may throw them away any more.
+  t->SetPixel(0, 0, Color::red());
+  EXPECT_FALSE(t->Unload());
+  EXPECT_TRUE(t->GetPixel(0, 0) == Color::red());
+
+  // A file that is gone by the time the pixels are wanted: an error and a transparent image.
+  auto late = Texture2D::FromFile(file);
+  ASSERT_TRUE(late);
+  std::filesystem::remove(file);
+  EXPECT_TRUE(late->GetPixel(1, 1) == Color::clear());
+  EXPECT_TRUE(LoggedAt(LogLevel::Error, "lazy.png"));
+}
+
+TEST_F(TextureTest, aSourceMakesItsPixelsOnlyWhenRead) {
+  int made = 0;
+  Texture2D t;
+  t.SetSource(3, 2, [&made](uint8_t* rgba) {
+    ++made;
+    for (int i = 0; i < 6; ++i) rgba[i * 4] = static_cast<uint8_t>(10 * i), rgba[i * 4 + 3] = 255;
+    return true;
+  });
+  EXPECT_EQ(t.width(), 3);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(t.GetPixel(0, 1).r, 0.0f) << "top row first in memory";
+  EXPECT_NEAR(t.GetPixel(2, 0).r, 50 / 255.0f, 1e-6f);
+  EXPECT_EQ(made, 1);
+  t.GetPixel(1, 1);
+  EXPECT_EQ(made, 1) << "made once while kept";
+  ASSERT_TRUE(t.Unload());
+  EXPECT_NEAR(t.GetPixel(2, 0).r, 50 / 255.0f, 1e-6f);
+  EXPECT_EQ(made, 2);
+  // A source that fails leaves the image transparent.
+  Texture2D bad;
+  bad.SetSource(2, 2, [](uint8_t* rgba) {
+    rgba[3] = 255;
+    return false;
+  });
+  EXPECT_TRUE(bad.GetPixel(0, 1) == Color::clear());
+}
+
 TEST_F(TextureTest, texturesLoadAsResourcesAndSpritesMeasureInUnits) {
   Texture2D img(8, 4, Color::green());
   ASSERT_TRUE(img.SavePng(Resource("Textures/Coin.png")));

@@ -53,6 +53,33 @@ TEST_F(UISpriteTest, shapesCoverTheirInsideOnly) {
   EXPECT_EQ(red->pixelsPerUnit, 100);
 }
 
+// Pixels are made when first read. Along any row of a large disc the alpha climbs from clear
+// through one soft edge pixel or two to solid and back, symmetrically: no run of the fill may
+// jump over the edge or leave a hole inside.
+TEST_F(UISpriteTest, pixelsAreMadeOnFirstReadAndEveryRowCrossesItsEdgeSmoothly) {
+  auto s = Gen(R"({"shape": "circle", "size": [301, 301], "color": "#3366CC", "outlineColor": "#FFFFFF", "outlineWidth": 7})");
+  ASSERT_TRUE(s) << error;
+  EXPECT_FALSE(s->texture->resident());
+  const int n = 301;
+  for (int y = 0; y < n; y += 3) {
+    std::vector<float> alpha(n);
+    for (int x = 0; x < n; ++x) alpha[x] = s->texture->GetPixel(x, y).a;
+    for (int x = 0; x < n; ++x) {
+      ASSERT_NEAR(alpha[x], alpha[n - 1 - x], 1.5f / 255) << "row " << y << " column " << x;
+      if (x > 0 && x <= n / 2) ASSERT_GE(alpha[x], alpha[x - 1]) << "row " << y << " column " << x;
+    }
+    int soft = 0;
+    for (float a : alpha) soft += a > 0 && a < 1;
+    // Across the middle rows the edge is steep: a couple of soft pixels on each side.
+    if (std::abs(y - n / 2) < n / 3) EXPECT_LE(soft, 6) << "row " << y;
+  }
+  // Inside the outline the fill colour, and the outline between it and the edge.
+  EXPECT_EQ(s->texture->GetPixel(150, 150), Color::FromVector({0.2f, 0.4f, 0.8f, 1}));
+  EXPECT_EQ(s->texture->GetPixel(150, 296), Color::white());
+  ASSERT_TRUE(s->texture->Unload());
+  EXPECT_EQ(s->texture->GetPixel(150, 296), Color::white()) << "made again the same";
+}
+
 TEST_F(UISpriteTest, outlineGradientAndAccentColourThePixels) {
   auto s = Gen(R"({"shape": "rect", "size": [40, 40], "color": "#00FF00", "outlineColor": "#0000FF", "outlineWidth": 4})");
   ASSERT_TRUE(s) << error;

@@ -4,11 +4,18 @@
 Room prices grow with the level; every third level offers one room for an advertisement ("0").
 Option prices form a band [from, to] with the advertisement option's text "0" in one of the
 three places, rotating so that each place is used.
+
+The reward rates are percent of what each chosen option cost. An option that matches the target
+picture pays back its price and most of it again; any other pays back a little less than its price.
+With the end screen's 3 % and 5 % of the room's price on top, a room finished close to its target
+pays a clear profit and a careless one comes out about even.
 """
 import json
 import os
 
 ROWS = 40
+LOSE = (88, 96)
+WIN = (160, 185)
 OUT = os.path.join(os.path.dirname(__file__), "..", "..", "content", "Resources", "Level", "level_price2.json")
 
 
@@ -26,8 +33,8 @@ def row(level):
         "level": level,
         "room1": rooms[0], "room2": rooms[1], "room3": rooms[2],
         "furniture1": furniture[0], "furniture2": furniture[1], "furniture3": furniture[2],
-        "loseMin": 5, "loseMax": 10 + level // 10,
-        "winMin": 20 + level // 5, "winMax": 35 + level // 5,
+        "loseMin": LOSE[0], "loseMax": LOSE[1],
+        "winMin": WIN[0], "winMax": WIN[1],
     }
 
 

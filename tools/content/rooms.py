@@ -332,12 +332,31 @@ def furniture_option(name, kind, main, accent, position, base_y=0.0, yaw=0, tag=
         {"type": "_Scripts.Decor.Furniture", "image": None}], children=parts), (lo, hi)
 
 
+def base_height(room, spec):
+    """A piece that stands on another starts at the top of the highest of that slot's options."""
+    under = next((s for s in room["slots"] if s["name"] == spec.get("on")), None)
+    return top_of(under["kind"], option_styles(under)) if under else 0.0
+
+
+def pin_point(room, spec):
+    """Where a slot's pin floats: over the highest of its options; a slot others stand on keeps
+    its pin low, the piece on top of it shows its pin higher."""
+    x, z = plan(spec["at"])
+    top = base_height(room, spec) + top_of(spec["kind"], option_styles(spec))
+    lift = 0.12 if spec.get("depends") else 0.16 if not spec.get("on") else 0.2
+    return (x, top + lift + spec.get("pin_lift", 0.0), z)
+
+
+def surface_pins(room):
+    W, D = room["width"] * ROOM_SCALE, room["depth"] * ROOM_SCALE
+    # In a wide room the wall's pin comes further back, so that it shows when the room opens.
+    return {"Floor": (W * 0.22, 0.12, -D * 0.22), "Walls": (-W / 2 + 0.03, WALL_H * 0.7, max(-D * 0.18, W / 2 - 1.1))}
+
+
 def furniture_slot(room, spec, slots_by_name):
     base = room["name"] + "/Furnitures/" + spec["name"]
     x, z = plan(spec["at"])
-    # A piece that stands on another starts at the top of the highest of that slot's options.
-    under = slots_by_name.get(spec.get("on"))
-    base_y = top_of(under["kind"], option_styles(under)) if under else 0.0
+    base_y = base_height(room, spec)
     children = []
     top = 0
     opts = []
@@ -358,10 +377,8 @@ def furniture_slot(room, spec, slots_by_name):
     comp = {"type": "_Scripts.CustomizableObject", "slotType": 3}
     if spec.get("depends"):
         comp["dependentObject"] = [room["name"] + "/Furnitures/" + d for d in spec["depends"]]
-    # A slot others stand on keeps its pin low, the piece on top of it shows its pin higher.
-    pin_y = top + (0.12 if spec.get("depends") else 0.16 if not spec.get("on") else 0.2)
     return obj(spec["name"], tag="furniture", components=[comp], children=[
-        pin(base + "/Pin", "Pin", (x, pin_y, z), slot_path=base, fx_path=base + "/Sparkle")] + children +
+        pin(base + "/Pin", "Pin", pin_point(room, spec), slot_path=base, fx_path=base + "/Sparkle")] + children +
         [sparkle("Sparkle", (x, top / 2, z))] + opts)
 
 
@@ -702,10 +719,11 @@ def room_template(room):
         {"type": "Engine.MeshFilter", "mesh": "Rooms/Meshes/%sWalls" % name},
         {"type": "Engine.MeshRenderer", "materials": [mat(room["old_wall"])]},
         {"type": "Engine.MeshCollider"}])
+    surface_pin = surface_pins(room)
     slots = [surface_slot(room, "Floor", room["floor"], room["floor_target"], room["old_floor"],
-                          (floor, (W * 0.22, 0.12, -D * 0.22), (0, 0.02, 0))),
+                          (floor, surface_pin["Floor"], (0, 0.02, 0))),
              surface_slot(room, "Walls", room["wall"], room["wall_target"], room["old_wall"],
-                          (walls, (-W / 2 + 0.03, WALL_H * 0.7, -D * 0.18), (-W / 2, WALL_H * 0.5, -D * 0.18)))]
+                          (walls, surface_pin["Walls"], (-W / 2, WALL_H * 0.5, -D * 0.18)))]
     slots_by_name = {s["name"]: s for s in room["slots"]}
     for spec in room["slots"]:
         slots.append(furniture_slot(room, spec, slots_by_name))
@@ -967,6 +985,10 @@ TRASH_BOX = (0.28, 0.24)
 DELIVERY_BOX = (0.3, 0.28)
 DECOR_BOX = (0.28, 0.26)
 OVERLAP = 0.012
+# What must be tapped stays this far from the middle of the opening view (1.7 * 9/16 less a margin).
+SCREEN_HALF_WIDTH = 0.88
+# Pins are 0.16 across: their middles stay this far apart on the screen.
+PIN_APART = 0.13
 
 
 def room_kinds(room):
@@ -1003,6 +1025,53 @@ def overlap(a, b):
     if isinstance(b, list):
         return any(overlap(a, y) for y in b)
     return min(a[2], b[2]) - max(a[0], b[0]) > OVERLAP and min(a[3], b[3]) - max(a[1], b[1]) > OVERLAP
+
+
+# The camera looks along +z in the world; in the room's own frame, towards it is:
+TOWARDS_CAMERA = None
+
+
+def towards_camera():
+    global TOWARDS_CAMERA
+    if TOWARDS_CAMERA is None:
+        inv = (ROOM_ROT[0], -ROOM_ROT[1], -ROOM_ROT[2], -ROOM_ROT[3])
+        TOWARDS_CAMERA = tuple(-c for c in rotate(inv, (0, 0, 1)))
+    return TOWARDS_CAMERA
+
+
+def hides(box, point):
+    """Whether the box (min and max corners) stands between `point` and the camera."""
+    d = towards_camera()
+    t0, t1 = 1e-4, 1e9
+    for i in range(3):
+        if abs(d[i]) < 1e-9:
+            if not box[0][i] <= point[i] <= box[1][i]:
+                return False
+            continue
+        a, b = (box[0][i] - point[i]) / d[i], (box[1][i] - point[i]) / d[i]
+        t0, t1 = max(t0, min(a, b)), min(t1, max(a, b))
+    return t0 <= t1
+
+
+def piece_box(kind, at, style=0, yaw=0, base_y=0.0):
+    """The box around a piece's parts, in the room's frame."""
+    rects = piece_rect(kind, at, style, yaw)
+    lo, hi = bounds(KINDS[kind]("m", "a", style))
+    return ((min(r[0] for r in rects), lo[1] * FURNITURE_SCALE + base_y, min(r[1] for r in rects)),
+            (max(r[2] for r in rects), hi[1] * FURNITURE_SCALE + base_y, max(r[3] for r in rects)))
+
+
+def box_at(at, size, y0=0.0):
+    x, z = plan(at)
+    return ((x - size[0] / 2, y0, z - size[2] / 2), (x + size[0] / 2, y0 + size[1], z + size[2] / 2))
+
+
+def check_seen(room, targets, blockers):
+    """Each target (name, point) must be the first thing a tap at its place on the screen meets."""
+    for name, point in targets:
+        for other, box in blockers:
+            if other != name and hides(box, point):
+                raise ContentError("%s: %s hides %s from the camera" % (room["name"], other, name))
 
 
 def check_apart(room, named):
@@ -1142,6 +1211,78 @@ def check_room(room, earlier_kinds, kind_sets):
         if r[0] < floor[0] - OVERLAP or r[1] < floor[1] - OVERLAP or r[2] > floor[2] + OVERLAP or \
                 r[3] > floor[3] + OVERLAP:
             fail("%s stands off the floor" % n)
+    # What takes taps is not hidden behind what stands in front of it at that time.
+    trash_boxes = [(b["name"], box_at(b["at"], (TRASH_BOX[0], 0.19, TRASH_BOX[1]))) for b in room["trash"]]
+    trash_items = []
+    for b in room["trash"]:
+        for item in b["items"]:
+            shape, size = TRASH_SHAPES[item[1]]
+            s = [c * TRASH_SCALE for c in size]
+            s[1] *= 2 if shape == "cylinder" else 1
+            trash_items.append((item[0], box_at(item[3], s)))
+    centre = lambda b: tuple((b[0][i] + b[1][i]) / 2 for i in range(3))  # noqa: E731
+    check_seen(room, [(n, centre(b)) for n, b in trash_items], trash_boxes + trash_items)
+    pieces = []
+    for s in room["slots"]:
+        under = next((o for o in room["slots"] if o["name"] == s.get("on")), None)
+        base_y = top_of(under["kind"], option_styles(under)) if under else 0.0
+        pieces += [(s["name"], piece_box(s["kind"], s["at"], st, yaw_of(s), base_y)) for st in option_styles(s)]
+    delivered = [(b["content"], piece_box(b["kind"], b["place"], b.get("style", 0), yaw_of(b)))
+                 for b in boxes if b["kind"] != "rug"]
+    drop_boxes = [(b["name"], box_at(b["at"], (DELIVERY_BOX[0], 0.24, DELIVERY_BOX[1]))) for b in boxes]
+    for i, (n, b) in enumerate(drop_boxes):
+        check_seen(room, [(n, centre(b))], pieces + delivered[:i])
+    if wooden:
+        crate_box = box_at(wooden["at"], (DELIVERY_BOX[0], 0.24, DELIVERY_BOX[1]))
+        check_seen(room, [(wooden["name"], centre(crate_box))], pieces + trash_boxes + trash_items)
+    for b in decor_boxes:
+        db = box_at(b["at"], (DECOR_BOX[0], 0.2, DECOR_BOX[1]))
+        above = (centre(db)[0], 0.32, centre(db)[2])  # where a popped item waits
+        check_seen(room, [(b["name"], centre(db)), (b["name"] + "'s items", above)], pieces + delivered)
+
+    # And it is on the screen when the room opens: the camera starts at its middle, 1.7 units
+    # high and 9/16 of that wide on each side.
+    def screen_x(point):
+        return rotate(ROOM_ROT, point)[0]
+    taps = [(n, centre(b)) for n, b in trash_items + trash_boxes + drop_boxes]
+    taps += [(b["name"], centre(box_at(b["at"], (DECOR_BOX[0], 0.2, DECOR_BOX[1])))) for b in decor_boxes]
+    taps += [(n, (plan(p["at"])[0], 0.2, plan(p["at"])[1])) for n, p in
+             [(p["name"], p) for p in room["old_pieces"]] + [(s["name"], s) for s in room["slots"]]]
+    if wooden:
+        taps.append((wooden["name"], centre(crate_box)))
+    for b in guided:
+        for item in b["items"]:
+            if item[1] in WALL_DECOR:
+                taps.append((item[0], (item[3][0] * ROOM_SCALE, WALL_H * 0.6, D / 2)))
+            else:
+                taps.append((item[0], (plan(item[3])[0], 0.05, plan(item[3])[1])))
+    hung = sorted((item[3][0] * ROOM_SCALE, item) for b in guided for item in b["items"] if item[1] in WALL_DECOR)
+    for (xa, a), (xb, b) in zip(hung, hung[1:]):
+        if xb - xa < (DECOR_SHAPES[a[1]][1][0] + DECOR_SHAPES[b[1]][1][0]) * FURNITURE_SCALE / 2:
+            fail("%s and %s hang over each other" % (a[0], b[0]))
+    for n, p in taps:
+        if abs(screen_x(p)) > SCREEN_HALF_WIDTH:
+            fail("%s is off the screen when the room opens" % n)
+
+    # The pins shown together are apart on the screen, each a finger's width from the next.
+    def screen(point):
+        p = rotate(ROOM_ROT, point)
+        return (p[0], p[1])
+    slot_pins = [(n, screen(p)) for n, p in surface_pins(room).items()]
+    slot_pins += [(s["name"], screen(pin_point(room, s))) for s in room["slots"]]
+    old_pins = []
+    for p in room["old_pieces"]:
+        (_, hi) = piece_box(p["kind"], p["at"], p.get("style", 0))
+        old_pins.append((p["name"], screen((plan(p["at"])[0], hi[1] + 0.15, plan(p["at"])[1]))))
+    for pins in (slot_pins, old_pins):
+        for i, (na, a) in enumerate(pins):
+            for nb, b in pins[i + 1:]:
+                if math.hypot(a[0] - b[0], a[1] - b[1]) < PIN_APART:
+                    fail("the pins of %s and %s lie over each other" % (na, nb))
+        for n, p in pins:
+            if abs(p[0]) > SCREEN_HALF_WIDTH:
+                fail("the pin of %s is off the screen when the room opens" % n)
+
     check_apart(room, trash + old + crate)                 # packing
     check_apart(room, slot_rects + crate)                  # choices
     for i, drop in enumerate(drops):                       # deliveries, one box after another
