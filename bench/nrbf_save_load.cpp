@@ -1,10 +1,24 @@
 // Saving and loading the minigame's progress: a room of 6 sites with 20 items each. The file round
 // trip includes the flush to disk that makes each save safe; the in-memory one is the format alone.
+//
+// Each figure is set beside what it is measured against, in the same run:
+// - in memory, against the runtime's BinaryFormatter on the same graph (bench/dotnet, built when
+//   mono and mcs are installed): target at least 10 times faster;
+// - through the file, against the syncs alone (the same bytes written to a temporary file,
+//   flushed, renamed over the old one, the folder flushed, and read back): target within 10 %.
+//
+//   build/release/bench/bench_nrbf_save_load --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "minigame/minigame_data.h"
 #include "minigame/save_load_system.h"
@@ -12,6 +26,9 @@
 #include "platform/engine/log.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
 
 std::shared_ptr<Nolu::MinigameData> SixSitesOfTwentyItems() {
   auto data = std::make_shared<Nolu::MinigameData>();
@@ -35,30 +52,113 @@ std::shared_ptr<Nolu::MinigameData> SixSitesOfTwentyItems() {
   return data;
 }
 
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
+}
+
+double Micros(Clock::time_point from) { return std::chrono::duration<double, std::micro>(Clock::now() - from).count(); }
+
+// The runtime's figures, measured once per run; zero where mono or the program is missing.
+struct MonoFigures {
+  double memoryUs = 0;
+  double fileUs = 0;
+};
+
+const MonoFigures& Mono() {
+  static const MonoFigures figures = [] {
+    MonoFigures f;
+#if defined(RR_MONO) && defined(RR_DOTNET_BENCH)
+    std::string dir = (fs::temp_directory_path() / "rr_bench_mono_XXXXXX").string();
+    if (!mkdtemp(dir.data())) return f;
+    std::string command = std::string(RR_MONO) + " " + RR_DOTNET_BENCH + " 200 " + dir;
+    if (FILE* p = popen(command.c_str(), "r")) {
+      char line[256];
+      while (fgets(line, sizeof line, p)) {
+        std::sscanf(line, "memory_us %lf", &f.memoryUs);
+        std::sscanf(line, "file_us %lf", &f.fileUs);
+      }
+      pclose(p);
+    }
+    fs::remove_all(dir);
+#endif
+    return f;
+  }();
+  return figures;
+}
+
+// The syncs a save and a load cannot do without, on `bytes`: what SaveLoadSystem does to the disk,
+// with no encoding or decoding.
+void SyncsOnly(const fs::path& dir, const std::vector<uint8_t>& bytes) {
+  fs::path target = dir / "syncs.wx", temp = dir / "syncs.wx.tmp";
+  ::unlink(temp.c_str());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
+  ::fsync(fd);
+  ::close(fd);
+  ::rename(temp.c_str(), target.c_str());
+  int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(folder);
+  ::close(folder);
+  std::vector<uint8_t> back(bytes.size());
+  fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (::read(fd, back.data(), back.size()) != static_cast<ssize_t>(back.size())) std::abort();
+  ::close(fd);
+}
+
 void SaveAndLoadFile(benchmark::State& state) {
-  std::string pattern = (std::filesystem::temp_directory_path() / "rr_bench_save_XXXXXX").string();
-  std::filesystem::path dir = mkdtemp(pattern.data());
+  std::string pattern = (fs::temp_directory_path() / "rr_bench_save_XXXXXX").string();
+  fs::path dir = mkdtemp(pattern.data());
   Engine::Application::SetPersistentDataPath(dir.string());
   Engine::LogCapture::Get().SetEcho(false);
   auto data = SixSitesOfTwentyItems();
+  const std::vector<uint8_t> bytes = *Nolu::ToNrbf(*data);
+  std::vector<double> ours, syncs;
   for (auto _ : state) {
+    auto start = Clock::now();
     data->Save();
     auto loaded = Nolu::SaveLoadSystem::Load<Nolu::MinigameData>("MinigameData");
     if (!loaded) state.SkipWithError("the save did not load");
     benchmark::DoNotOptimize(loaded);
+    ours.push_back(Micros(start));
+    // Interleaved, so both see the same disk.
+    state.PauseTiming();
+    start = Clock::now();
+    SyncsOnly(dir, bytes);
+    syncs.push_back(Micros(start));
+    state.ResumeTiming();
   }
-  state.counters["bytes"] = static_cast<double>(std::filesystem::file_size(dir / "hollowby" / "MinigameData.wx"));
-  std::filesystem::remove_all(dir);
+  const double us = Median(ours), syncUs = Median(syncs);
+  state.counters["bytes"] = static_cast<double>(fs::file_size(dir / "hollowby" / "MinigameData.wx"));
+  state.counters["ours_us"] = us;
+  state.counters["syncs_us"] = syncUs;
+  state.counters["over_syncs_%"] = syncUs > 0 ? (us - syncUs) / syncUs * 100 : 0;
+  state.counters["target_over_%"] = 10;
+  if (Mono().fileUs > 0) {
+    state.counters["mono_us"] = Mono().fileUs;
+    state.counters["x_faster"] = Mono().fileUs / us;
+  }
+  fs::remove_all(dir);
 }
 BENCHMARK(SaveAndLoadFile)->Unit(benchmark::kMicrosecond);
 
 void EncodeAndDecodeInMemory(benchmark::State& state) {
   auto data = SixSitesOfTwentyItems();
+  std::vector<double> ours;
   for (auto _ : state) {
-    auto bytes = Engine::Nrbf::Write(Nolu::ToNrbfGraph(*data));
-    auto graph = Engine::Nrbf::Read(*bytes);
-    auto loaded = Nolu::FromNrbfGraph(*graph, std::type_identity<Nolu::MinigameData>{});
+    auto start = Clock::now();
+    auto bytes = Nolu::ToNrbf(*data);
+    auto loaded = Nolu::FromNrbf(*bytes, std::type_identity<Nolu::MinigameData>{});
     benchmark::DoNotOptimize(loaded);
+    ours.push_back(Micros(start));
+  }
+  const double us = Median(ours);
+  state.counters["ours_us"] = us;
+  state.counters["target_x"] = 10;
+  if (Mono().memoryUs > 0) {
+    state.counters["mono_us"] = Mono().memoryUs;
+    state.counters["x_faster"] = Mono().memoryUs / us;
   }
 }
 BENCHMARK(EncodeAndDecodeInMemory)->Unit(benchmark::kMicrosecond);

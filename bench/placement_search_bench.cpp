@@ -1,9 +1,15 @@
 // One frame of a grid item's drag in which the finger reaches a new cell: the area lookup, the
 // nearest-free-cell search with its quarter-turn try, and the snap move, on areas with every
-// other cell taken.
+// other cell taken. Prints the median frame and its ratio to the target (below 1 meets it); the
+// frame should grow with the item's footprint, not with the area.
+//
+// Under callgrind, `--toggle-collect=*DragFrameStep*` counts the instructions of the measured frames.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
+#include <vector>
 
 #include "minigame/game_config.h"
 #include "platform/device/screen.h"
@@ -19,6 +25,10 @@ using namespace Engine;
 namespace {
 
 constexpr int kAreaLayer = 15;
+constexpr double kTargetUs = 100;
+
+// Kept out of line so callgrind can count these frames alone.
+__attribute__((noinline)) void DragFrameStep(Context& ctx) { ctx.Step(1.0 / 60.0); }
 constexpr int kObstacleLayer = 12;
 
 void BM_DragToNewCell(benchmark::State& state) {
@@ -61,14 +71,14 @@ void BM_DragToNewCell(benchmark::State& state) {
       GameObject* b = GameObject::Create("Blocker");
       b->SetLayer(kObstacleLayer);
       b->transform()->SetPosition({low + u * static_cast<float>(i), 0.05f, low + u * static_cast<float>(j)});
-      b->AddComponent<BoxCollider>()->size = {u * 0.9f, 0.1f, u * 0.9f};
+      b->AddComponent<BoxCollider>()->SetSize({u * 0.9f, 0.1f, u * 0.9f});
     }
 
   GameObject* item = GameObject::Create("Bench");
   item->SetActive(false);
   item->SetLayer(kObstacleLayer);
   item->transform()->SetPosition({0, 0.05f, -side});
-  item->AddComponent<BoxCollider>()->size = {u, 0.1f, u};
+  item->AddComponent<BoxCollider>()->SetSize({u, 0.1f, u});
   GameObject* graphics = GameObject::Create("Graphics");
   graphics->transform()->SetParent(item->transform(), false);
   graphics->AddComponent<MeshFilter>();
@@ -96,15 +106,30 @@ void BM_DragToNewCell(benchmark::State& state) {
   Vector3 a{0.02f, 0, 0.02f}, b{0.02f + u, 0, 0.02f};
   bool flip = false;
   if (!d->drag) state.SkipWithError("the item was not picked up");
+  std::vector<double> us;
+  int moves = 0;
   for (auto _ : state) {
     input.FeedPointerMove(0, screen(flip ? a : b));
     flip = !flip;
-    ctx.Step(1.0 / 60.0);
+    Vector2 before = d->oldClosestId;
+    auto t0 = std::chrono::steady_clock::now();
+    DragFrameStep(ctx);
+    double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    state.SetIterationTime(s);
+    us.push_back(s * 1e6);
+    if (d->oldClosestId != before) ++moves;
   }
   benchmark::DoNotOptimize(d->scanStats.posId);
+  if (moves != static_cast<int>(us.size())) state.SkipWithError("a frame did not reach a new cell");
+  std::sort(us.begin(), us.end());
+  double median = us.empty() ? 0 : us[us.size() / 2];
+  state.counters["cells"] = cells * cells;
+  state.counters["median_us"] = median;
+  state.counters["target_us"] = kTargetUs;
+  state.counters["ratio"] = median / kTargetUs;
   input.FeedPointerUp(0, screen(a));
   ctx.Step(1.0 / 60.0);
 }
-BENCHMARK(BM_DragToNewCell)->Arg(8)->Arg(32)->Arg(128)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragToNewCell)->Arg(8)->Arg(32)->Arg(128)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -1,5 +1,7 @@
 // The clock's countdowns: the time left written into labels once a second of real time, waiting
 // out a return from the background and taking the time spent there off.
+#include <algorithm>
+
 #include "frame/my_time.h"
 #include "platform/ui/text.h"
 
@@ -52,7 +54,7 @@ Engine::Routine MyTime::TimeCountDown(DateTime DateTimeNext, Labels labelTime, s
   if (isByUTC) now = Engine::DeviceClock::Get().ToUniversal(now);
   TimeSpan rest = DateTimeNext - now;
   while (true) {
-    if (onIntEvent) onIntEvent->Invoke(static_cast<int>(rest.TotalSeconds()));
+    if (onIntEvent) onIntEvent->Invoke(static_cast<int>(std::clamp(rest.TotalSeconds(), -2147483648.0, 2147483647.0)));
     std::string text = firstStr + strColor + DisplayTime(rest, fmt, isAutoNextFormat, isMinFormatMS);
     for (auto& label : labelTime) Write(label, text);
     Write(labelTimeClone, text);
@@ -87,6 +89,11 @@ Engine::Routine MyTime::TimeCountDownNextDay(Engine::Ref<Engine::Text> labelTime
     DateTime now = GetCurrentTime(false);
     if (isByUTC) now = Engine::DeviceClock::Get().ToUniversal(now);
     TimeSpan rest = now.Date().AddDays(1) - now;
+    if (rest <= TimeSpan::Zero()) {
+      // The clock stands on the last day there is: no next day to count to.
+      Engine::Debug::LogWarning("MyTime: no day follows " + now.ToString(format) + "; the countdown stops");
+      co_return;
+    }
     while (true) {
       if (!Shown(labelTime)) co_return;
       std::string text = firstStr + strColor + DisplayTime(rest, "", isAutoNextFormat, false);
@@ -121,9 +128,12 @@ Engine::Routine MyTime::TimeCountDownNextWeek(Engine::Ref<Engine::Text> labelTim
     DateTime now = GetCurrentTime(false);
     if (isByUTC) now = Engine::DeviceClock::Get().ToUniversal(now);
     // The next Monday; a full week ahead on a Monday.
-    DateTime monday = now.Date().AddDays(1);
-    while (monday.GetDayOfWeek() != Engine::DayOfWeek::Monday) monday = monday.AddDays(1);
+    DateTime monday = Engine::NextMonday(now.Date());
     TimeSpan rest = monday - now;
+    if (rest <= TimeSpan::Zero()) {
+      Engine::Debug::LogWarning("MyTime: no week follows " + now.ToString(format) + "; the countdown stops");
+      co_return;
+    }
     while (true) {
       if (!Shown(labelTime)) co_return;
       const std::string& fmt = rest.TotalSeconds() >= 86400 ? formatTimeSpan : formatTimeSpanHMS;

@@ -183,7 +183,10 @@ DateTime DateTime::At(int year, int month, int day, int hour, int minute, int se
 }
 
 DateTime DateTime::FromUnixSeconds(int64_t seconds) {
-  return DateTime(kUnixEpochTicks).Add(TimeSpan(seconds * TimeSpan::TicksPerSecond));
+  // Beyond either end the product would overflow; the range ends there anyway.
+  if (seconds > (MaxTicks - kUnixEpochTicks) / TimeSpan::TicksPerSecond) return DateTime(MaxTicks);
+  if (seconds < -kUnixEpochTicks / TimeSpan::TicksPerSecond) return DateTime(0);
+  return DateTime(kUnixEpochTicks + seconds * TimeSpan::TicksPerSecond);
 }
 
 int64_t DateTime::ToUnixSeconds() const {
@@ -433,6 +436,17 @@ std::optional<DateTime> DateTime::ParseExact(std::string_view text, std::string_
   auto d = Make(year, month, day, hour, minute, second);
   if (!d) return std::nullopt;
   return DateTime(d->Ticks() + fraction);
+}
+
+DateTime NextMonday(DateTime time) {
+  const int today = static_cast<int>(time.GetDayOfWeek());
+  const int days = (static_cast<int>(DayOfWeek::Monday) - today + 6) % 7 + 1;
+  return time.AddDays(days);
+}
+
+bool IsPlausibleDate(DateTime time) {
+  const int year = time.Year();
+  return year >= kEarliestPlausibleYear && year <= kLatestPlausibleYear;
 }
 
 std::string FormatUtcOffset(int offsetMinutes) {

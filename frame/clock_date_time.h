@@ -108,6 +108,15 @@ class DateTime {
   int64_t ticks_ = 0;
 };
 
+// The first Monday after `time` (one to seven days on), at the same time of day; the last
+// representable time when there is none.
+DateTime NextMonday(DateTime time);
+
+// Dates taken from outside (web answers, stored texts) outside these years are damaged or hostile.
+constexpr int kEarliestPlausibleYear = 2000;
+constexpr int kLatestPlausibleYear = 2199;
+bool IsPlausibleDate(DateTime time);
+
 // Sign, two digits of hours, ':', two digits of minutes ("+07:00", "-03:30").
 std::string FormatUtcOffset(int offsetMinutes);
 // The signed minutes of such a text; nullopt when it is not in that form.

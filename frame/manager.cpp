@@ -85,6 +85,7 @@ void Manager::Start() {
   else if (GoldBeforeBuyNewRoom() < Gold()) SetGoldBeforeBuyNewRoom(Gold());
 
   LoadData();
+  RepairStoredLevel();
   if (!levelPriceList) levelPriceList = Engine::Resources::Load<LevelPriceList>("Level/level_price2");
   maxLevel = static_cast<int>(levelList.levels.size());
 
@@ -109,6 +110,19 @@ void Manager::OnApplicationFocus(bool focused) {
 void Manager::OnApplicationQuit() {
   Singleton<Manager>::OnApplicationQuit();
   SaveData(levels);
+}
+
+// A level stored as another type, or below 0, reads as the tutorial again: the rooms-done list
+// tells how far the player came (every room done is one level, the tutorial before them another).
+void Manager::RepairStoredLevel() {
+  if (!PlayerPrefs::HasKey(kLevel)) return;
+  const int stored = PlayerPrefs::GetInt(kLevel, -1);
+  if (stored >= 0) return;
+  const auto done = std::count_if(levelList.levels.begin(), levelList.levels.end(), [](const Level& l) { return l.done; });
+  const int level = done > 0 ? static_cast<int>(done) + 1 : 0;
+  Engine::Debug::LogError("The stored level does not read; it is taken from the rooms-done list: " +
+                          std::to_string(level));
+  SetCurrentLevel(level);
 }
 
 // ---- rooms-done list ------------------------------------------------------------------------

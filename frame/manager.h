@@ -67,6 +67,9 @@ class Manager : public Singleton<Manager> {
   void ResetReward();
   void EnableEvenSystem(bool enable);
   void SaveData(const std::vector<Level>& dataList);
+  // Replaces a stored level that does not read (another type, or below 0) with the one the
+  // rooms-done list gives, with an error logged.
+  void RepairStoredLevel();
   std::vector<Level>& LoadData();
   Level* GetLevel(int index);
   Level* GetCurrentLevel() const { return currentRoom; }

@@ -74,15 +74,27 @@ bool MyTime::CheckNewDay(DateTime timeOld) {
 }
 
 bool MyTime::CheckNewWeek(DateTime timeOld) {
-  DateTime t = timeOld;
-  do {
-    t = t.AddDays(1);
-  } while (t.GetDayOfWeek() != Engine::DayOfWeek::Monday);
+  DateTime t = Engine::NextMonday(timeOld);
   if (t <= GetCurrentTime(false)) {
     Engine::Debug::Log("New Week!!");
     return true;
   }
   return false;
+}
+
+DateTime MyTime::ReadStoredDate(const char* key) {
+  const std::string text = PlayerPrefs::GetString(key);
+  const DateTime now = GetCurrentTime(false);
+  std::optional<DateTime> stored = DateTime::ParseExact(text, format);
+  // A day ahead leaves room for a change of time zone; anything further froze the day's turn.
+  if (stored && Engine::IsPlausibleDate(*stored) && *stored <= now.AddDays(1)) return *stored;
+  if (!stored)
+    Engine::Debug::LogWarning("Không thể Parse string time(" + text + ") nên sẽ return currentTime!");
+  else
+    Engine::Debug::LogWarning("MyTime: the stored " + std::string(key) + " " + text +
+                              " lies ahead of the clock or outside the years it can be; it is set to now");
+  PlayerPrefs::SetString(key, GetCurrentTimeStr(false));
+  return now;
 }
 
 std::string MyTime::TimeZoneText() { return Engine::FormatUtcOffset(DeviceClock::Get().UtcOffsetMinutes()); }
@@ -125,7 +137,13 @@ std::optional<DateTime> MyTime::TimeFromAnswer(const Engine::Web::WebRequest& an
   if (answer.result() != Engine::Web::Result::Success) return std::nullopt;
   auto seconds = Engine::Web::ParseHttpDate(answer.GetResponseHeader("date"));
   if (!seconds) return std::nullopt;
-  return DeviceClock::Get().ToLocal(DateTime::FromUnixSeconds(*seconds));
+  DateTime utc = DateTime::FromUnixSeconds(*seconds);
+  if (!Engine::IsPlausibleDate(utc)) {
+    Engine::Debug::LogWarning("MyTime: the time server's date " + answer.GetResponseHeader("date") +
+                              " is outside the years it can be; not taken");
+    return std::nullopt;
+  }
+  return DeviceClock::Get().ToLocal(utc);
 }
 
 void MyTime::Anchor(DateTime time, double real) {
@@ -201,7 +219,7 @@ Engine::Routine MyTime::StartRoutine() {
   }};
 
   if (PlayerPrefs::HasKey("FirstLoginDay")) {
-    if (CheckNewDay(GetTime(PlayerPrefs::GetString("FirstLoginDay"), format))) {
+    if (CheckNewDay(ReadStoredDate("FirstLoginDay"))) {
       isFirstLoginNewDay = true;
       PlayerPrefs::SetString("FirstLoginDay", GetCurrentTimeStr(false));
     }
@@ -211,7 +229,7 @@ Engine::Routine MyTime::StartRoutine() {
   }
 
   bool hasWeek = PlayerPrefs::HasKey("FirstLoginWeek");
-  if (!hasWeek || CheckNewWeek(GetTime(PlayerPrefs::GetString("FirstLoginWeek"), format))) {
+  if (!hasWeek || CheckNewWeek(ReadStoredDate("FirstLoginWeek"))) {
     isFirstLoginNewWeek = true;
     PlayerPrefs::SetString("FirstLoginWeek", GetCurrentTimeStr(!hasWeek));
   }
@@ -223,7 +241,7 @@ Engine::Routine MyTime::StartRoutine() {
       if (facade) facade->SetPropertyRetendDay("0");
       PlayerPrefs::SetString("FirstLoginGameDay", GetCurrentTimeStr(false));
     } else {
-      double days = (GetCurrentTime(false) - GetTime(PlayerPrefs::GetString("FirstLoginGameDay"), format)).TotalDays();
+      double days = (GetCurrentTime(false) - ReadStoredDate("FirstLoginGameDay")).TotalDays();
       double whole = std::trunc(days);
       int r = static_cast<int>(whole) + (days - whole > 0 ? 1 : 0);
       PlayerPrefs::SetInt("retention", r);

@@ -61,6 +61,9 @@ class MyTime : public Engine::Component {
   Engine::DateTime GetTime(const std::string& time, const std::string& format = "");
   bool CheckNewDay(Engine::DateTime timeOld);
   bool CheckNewWeek(Engine::DateTime timeOld);
+  // A date the start routine stored under `key`; one that does not read, or cannot be right, is
+  // logged, replaced by now in the store and read as now.
+  Engine::DateTime ReadStoredDate(const char* key);
   // Minutes to add to a web time so that the clock stays in the first run's time zone.
   int BuTruChechLechMuiGio();
   // The device's offset from universal time as "+07:00".

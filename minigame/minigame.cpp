@@ -37,6 +37,26 @@ constexpr const char* kSaveKey = "MinigameData";
 
 void Minigame::Start() {
   minigameData = SaveLoadSystem::Load<MinigameData>(kSaveKey);
+  // A progress in a room this build does not have, or with more sites than its room, would leave
+  // the scene empty on every entry: it is kept aside and play starts afresh.
+  if (minigameData) {
+    const int roomId = minigameData->currentPlayRoomId;
+    const int rooms = static_cast<int>(roomPrefabs.size());
+    std::string damage;
+    if (roomId >= rooms) {
+      damage = "the current room " + std::to_string(roomId) + " is not one of the " + std::to_string(rooms);
+    } else if (roomPrefabs[roomId] && minigameData->currentPlayRoomData &&
+               minigameData->currentPlayRoomData->siteDatas.Count() >
+                   static_cast<int>(roomPrefabs[roomId]->sitePrefabs.size())) {
+      damage = "room " + std::to_string(roomId) + " holds " +
+               std::to_string(minigameData->currentPlayRoomData->siteDatas.Count()) + " sites, more than its " +
+               std::to_string(roomPrefabs[roomId]->sitePrefabs.size());
+    }
+    if (!damage.empty()) {
+      SaveLoadSystem::SetAside(kSaveKey, "", damage);
+      minigameData.reset();
+    }
+  }
   if (!minigameData) {
     minigameData = std::make_shared<MinigameData>();
     minigameData->Save();

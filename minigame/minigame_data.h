@@ -3,12 +3,15 @@
 // the room phase's bonus items. The records are shared with the live objects, so the next save
 // writes whatever the placements are at that moment.
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 #include "minigame/item_data.h"
-#include "platform/nrbf/graph.h"
 #include "platform/nrbf/list.h"
+#include "platform/nrbf/reader.h"
 
 namespace Nolu {
 
@@ -63,10 +66,21 @@ class MinigameData {
   void Save() const;
 };
 
-// The save file's object graph, and the progress read back from one; nullptr (with the reason) when
-// the graph's root is not a progress or any record in it does not read as one.
-Engine::Nrbf::Graph ToNrbfGraph(const MinigameData& data);
-std::shared_ptr<MinigameData> FromNrbfGraph(const Engine::Nrbf::Graph& graph, std::type_identity<MinigameData>,
-                                            std::string* reason = nullptr);
+// A save file is a few kilobytes: these bounds leave it a hundredfold room and keep a hostile one
+// from costing more than a few megabytes.
+inline constexpr Engine::Nrbf::ReadLimits kSaveLimits{.maxDepth = 16,
+                                                      .maxObjects = 1u << 15,
+                                                      .maxArrayItems = 1u << 16,
+                                                      .maxMembers = 256,
+                                                      .maxRank = 4,
+                                                      .maxTextBytes = 16u << 20,
+                                                      .maxValues = 1u << 16};
+
+// The save file's stream, and the progress read back from one; nullptr (with the reason) when the
+// stream is damaged, its root is not a progress, any record in it does not read as one, its ids
+// name no room or site, or its records nest deeper than a progress does.
+std::optional<std::vector<uint8_t>> ToNrbf(const MinigameData& data, std::string* error = nullptr);
+std::shared_ptr<MinigameData> FromNrbf(std::span<const uint8_t> bytes, std::type_identity<MinigameData>,
+                                       std::string* reason = nullptr);
 
 }  // namespace Nolu

@@ -1,5 +1,7 @@
-// The progress records as an MS-NRBF object graph: member names, order and types are those of the
-// save file, so the runtime that reads it finds the same classes.
+// The progress records straight to and from an MS-NRBF stream: member names, order and types are
+// those of the save file, so the runtime that reads it finds the same classes. The records are
+// written in the order and form the graph writer gives a graph of them (the same bytes), without
+// building that graph; they are read from the stream's index without one either.
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -21,99 +23,203 @@ constexpr std::string_view kSiteDataClass = "Nolu.SiteData";
 constexpr std::string_view kItemDataClass = "Nolu.ItemData";
 constexpr std::string_view kDrawersDataClass = "Nolu.DrawersData";
 constexpr std::string_view kEPlaceClass = "Nolu.EPlace";
+// A progress nests a room, its sites and their items; anything deeper is not one of ours.
+constexpr int kMaxRecordDepth = 8;
 
-const std::string& GameLibrary() {
-  static const std::string library(kGameLibrary);
-  return library;
+// The three kinds of list the records hold, by their item class.
+enum ListKind { kSites, kItems, kDrawers, kListKinds };
+constexpr std::string_view kListItemClass[kListKinds] = {kSiteDataClass, kItemDataClass, kDrawersDataClass};
+
+// The class records of a save file, with their members as the file describes them.
+struct Layouts {
+  std::string listClass[kListKinds];
+  std::string arrayClass[kListKinds];
+  MemberInfo minigame[2];
+  MemberInfo room[5];
+  MemberInfo list[kListKinds][3];
+  MemberInfo site[10];
+  MemberInfo drawers[1];
+
+  Layouts() {
+    for (int k = 0; k < kListKinds; ++k) {
+      listClass[k] = ListClassName(kListItemClass[k], kGameLibrary);
+      arrayClass[k] = std::string(kListItemClass[k]) + "[]";
+      list[k][0] = ClassMember("_items", arrayClass[k], kGameLibrary);
+      list[k][1] = PrimitiveMember("_size", PrimitiveType::Int32);
+      list[k][2] = PrimitiveMember("_version", PrimitiveType::Int32);
+    }
+    minigame[0] = PrimitiveMember("currentPlayRoomId", PrimitiveType::Int32);
+    minigame[1] = ClassMember("currentPlayRoomData", kRoomDataClass, kGameLibrary);
+    room[0] = PrimitiveMember("currentPlaySiteId", PrimitiveType::Int32);
+    room[1] = SystemClassMember("siteDatas", listClass[kSites]);
+    room[2] = SystemClassMember("bonusItemDatas", listClass[kItems]);
+    room[3] = PrimitiveMember("allSitesCompleted", PrimitiveType::Boolean);
+    room[4] = PrimitiveMember("completed", PrimitiveType::Boolean);
+    site[0] = PrimitiveMember("completed", PrimitiveType::Boolean);
+    site[1] = PrimitiveMember("placed", PrimitiveType::Boolean);
+    site[2] = SystemClassMember("drawersDatas", listClass[kDrawers]);
+    site[3] = SystemClassMember("itemDatas", listClass[kItems]);
+    // An item record is a site record's last six members.
+    site[4] = StringMember("itemId");
+    site[5] = ClassMember("currentSize", kVector2IntClass, kMathLibrary);
+    site[6] = ClassMember("worldPos", kVector3Class, kMathLibrary);
+    site[7] = ClassMember("angles", kVector3Class, kMathLibrary);
+    site[8] = PrimitiveMember("selfRotated", PrimitiveType::Boolean);
+    site[9] = ClassMember("placeStatus", kEPlaceClass, kGameLibrary);
+    drawers[0] = PrimitiveMember("IsOpened", PrimitiveType::Boolean);
+  }
+  std::span<const MemberInfo> Item() const { return std::span<const MemberInfo>(site).subspan(4); }
+};
+
+const Layouts& Layout() {
+  static const Layouts layouts;
+  return layouts;
 }
 
-TypeInfo Int32Type() { return TypeInfo::MakePrimitive(PrimitiveType::Int32); }
-TypeInfo BooleanType() { return TypeInfo::MakePrimitive(PrimitiveType::Boolean); }
-TypeInfo GameClassType(std::string_view name) { return TypeInfo::MakeClass(std::string(name), GameLibrary()); }
-TypeInfo ListType(std::string_view itemClass) {
-  return TypeInfo::MakeSystemClass(ListClassName(itemClass, GameLibrary()));
-}
+// ---- writing ------------------------------------------------------------------------------------
 
 class Encoder {
  public:
-  Graph Run(const MinigameData& data) {
-    ClassObject root{std::string(kMinigameDataClass), GameLibrary(), false, {}};
-    root.Add("currentPlayRoomId", Int32Type(), static_cast<int32_t>(data.currentPlayRoomId))
-        .Add("currentPlayRoomData", GameClassType(kRoomDataClass), Room(data.currentPlayRoomData));
-    graph_.root = graph_.AddClass(std::move(root));
-    return std::move(graph_);
+  std::vector<uint8_t> Run(const MinigameData& data) {
+    const Layouts& l = Layout();
+    int32_t root = w_.NewId();
+    w_.Header(root);
+    w_.ClassHead(root, kMinigameDataClass, kGameLibrary, l.minigame, &described_[kMinigameRecord]);
+    w_.Int32(data.currentPlayRoomId);
+    if (data.currentPlayRoomData) w_.Reference(Queue({Job::Room, data.currentPlayRoomData.get(), 0, 0}));
+    else w_.Null();
+    // Breadth first: every object after the one that first refers to it.
+    while (next_ < queue_.size()) {
+      Job job = queue_[next_++];
+      Write(job);
+    }
+    w_.End();
+    return w_.Take();
   }
 
  private:
-  Value Room(const std::shared_ptr<RoomData>& room) {
-    if (!room) return Null{};
-    ClassObject object{std::string(kRoomDataClass), GameLibrary(), false, {}};
-    object.Add("currentPlaySiteId", Int32Type(), static_cast<int32_t>(room->currentPlaySiteId))
-        .Add("siteDatas", ListType(kSiteDataClass), SiteList(room->siteDatas))
-        .Add("bonusItemDatas", ListType(kItemDataClass), ItemList(room->bonusItemDatas))
-        .Add("allSitesCompleted", BooleanType(), room->allSitesCompleted)
-        .Add("completed", BooleanType(), room->completed);
-    return graph_.AddClass(std::move(object));
+  enum Described { kMinigameRecord, kRoomRecord, kSiteRecord, kItemRecord, kDrawersRecord, kVector2Int, kVector3,
+                   kEPlace, kListRecord, kDescribedCount = kListRecord + kListKinds };
+
+  struct Job {
+    enum Kind { Room, List, Array, EmptyArray, Item, Drawers } kind;
+    const void* object;
+    int kind2;  // the list kind of a List, Array or EmptyArray
+    int32_t id;
+  };
+
+  int32_t Queue(Job job) {
+    job.id = w_.NewId();
+    queue_.push_back(job);
+    return job.id;
   }
 
-  Handle SiteList(const List<std::shared_ptr<SiteData>>& list) {
-    return AddClassList(graph_, list, std::string(kSiteDataClass), GameLibrary(), empty_,
-                        [this](const std::shared_ptr<SiteData>& site) { return Item(site); });
+  // A record held by several lists is one object of the stream.
+  int32_t Record(Job::Kind kind, const void* record) {
+    int32_t& id = records_[record];
+    if (!id) id = Queue({kind, record, 0, 0});
+    return id;
   }
 
-  Handle ItemList(const List<std::shared_ptr<ItemData>>& list) {
-    return AddClassList(graph_, list, std::string(kItemDataClass), GameLibrary(), empty_,
-                        [this](const std::shared_ptr<ItemData>& item) { return Item(item); });
+  template <typename T>
+  void ListValue(const Engine::Nrbf::List<T>& list, int kind) {
+    w_.Reference(Queue({Job::List, &list, kind, 0}));
   }
 
-  Handle DrawersList(const List<std::shared_ptr<DrawersData>>& list) {
-    return AddClassList(graph_, list, std::string(kDrawersDataClass), GameLibrary(), empty_,
-                        [this](const std::shared_ptr<DrawersData>& drawers) { return Drawers(drawers); });
-  }
-
-  Value Drawers(const std::shared_ptr<DrawersData>& drawers) {
-    if (!drawers) return Null{};
-    if (auto known = records_.find(drawers.get()); known != records_.end()) return known->second;
-    ClassObject object{std::string(kDrawersDataClass), GameLibrary(), false, {}};
-    object.Add("IsOpened", BooleanType(), drawers->IsOpened);
-    Handle h = graph_.AddClass(std::move(object));
-    records_.emplace(drawers.get(), h);
-    return h;
-  }
-
-  // One record object is one object of the graph, however many lists hold it.
-  Value Item(const std::shared_ptr<ItemData>& item) {
-    if (!item) return Null{};
-    if (auto known = records_.find(item.get()); known != records_.end()) return known->second;
-    Handle h = graph_.Add(std::monostate{});
-    records_.emplace(item.get(), h);
-
-    ClassObject object{{}, GameLibrary(), false, {}};
-    if (const auto* site = dynamic_cast<const SiteData*>(item.get())) {
-      object.name = kSiteDataClass;
-      object.Add("completed", BooleanType(), site->completed)
-          .Add("placed", BooleanType(), site->placed)
-          .Add("drawersDatas", ListType(kDrawersDataClass), DrawersList(site->drawersDatas))
-          .Add("itemDatas", ListType(kItemDataClass), ItemList(site->itemDatas));
-    } else {
-      object.name = kItemDataClass;
+  void Write(const Job& job) {
+    switch (job.kind) {
+      case Job::Room: return WriteRoom(*static_cast<const RoomData*>(job.object), job.id);
+      case Job::List:
+        if (job.kind2 == kSites) return WriteList(*static_cast<const Engine::Nrbf::List<std::shared_ptr<SiteData>>*>(job.object), job);
+        if (job.kind2 == kItems) return WriteList(*static_cast<const Engine::Nrbf::List<std::shared_ptr<ItemData>>*>(job.object), job);
+        return WriteList(*static_cast<const Engine::Nrbf::List<std::shared_ptr<DrawersData>>*>(job.object), job);
+      case Job::Array:
+        if (job.kind2 == kSites) return WriteArray(*static_cast<const Engine::Nrbf::List<std::shared_ptr<SiteData>>*>(job.object), job);
+        if (job.kind2 == kItems) return WriteArray(*static_cast<const Engine::Nrbf::List<std::shared_ptr<ItemData>>*>(job.object), job);
+        return WriteArray(*static_cast<const Engine::Nrbf::List<std::shared_ptr<DrawersData>>*>(job.object), job);
+      case Job::EmptyArray:
+        return w_.ClassArrayHead(job.id, 0, kListItemClass[job.kind2], kGameLibrary);
+      case Job::Item: return WriteItem(*static_cast<const ItemData*>(job.object), job.id);
+      case Job::Drawers: {
+        const auto& drawers = *static_cast<const DrawersData*>(job.object);
+        w_.ClassHead(job.id, kDrawersDataClass, kGameLibrary, Layout().drawers, &described_[kDrawersRecord]);
+        w_.Boolean(drawers.IsOpened);
+        return;
+      }
     }
-    object.Add("itemId", TypeInfo::MakeString(), strings_.Get(graph_, item->itemId))
-        .Add("currentSize", Vector2IntType(), AddVector2Int(graph_, item->currentSize))
-        .Add("worldPos", Vector3Type(), AddVector3(graph_, item->worldPos))
-        .Add("angles", Vector3Type(), AddVector3(graph_, item->angles))
-        .Add("selfRotated", BooleanType(), item->selfRotated)
-        .Add("placeStatus", GameClassType(kEPlaceClass),
-             AddEnum(graph_, std::string(kEPlaceClass), GameLibrary(), static_cast<int32_t>(item->placeStatus)));
-    graph_.Get(h) = std::move(object);
-    return h;
   }
 
-  Graph graph_;
-  StringTable strings_;
-  EmptyArrays empty_;
-  std::unordered_map<const void*, Handle> records_;
+  void WriteRoom(const RoomData& room, int32_t id) {
+    w_.ClassHead(id, kRoomDataClass, kGameLibrary, Layout().room, &described_[kRoomRecord]);
+    w_.Int32(room.currentPlaySiteId);
+    ListValue(room.siteDatas, kSites);
+    ListValue(room.bonusItemDatas, kItems);
+    w_.Boolean(room.allSitesCompleted);
+    w_.Boolean(room.completed);
+  }
+
+  template <typename T>
+  void WriteList(const Engine::Nrbf::List<T>& list, const Job& job) {
+    w_.ClassHead(job.id, Layout().listClass[job.kind2], {}, Layout().list[job.kind2],
+                 &described_[kListRecord + job.kind2]);
+    if (list.Capacity() == 0) {
+      // All lists of one item class that were never filled share one empty array, as in the runtime.
+      int32_t& empty = emptyArrays_[job.kind2];
+      if (!empty) empty = Queue({Job::EmptyArray, nullptr, job.kind2, 0});
+      w_.Reference(empty);
+    } else {
+      w_.Reference(Queue({Job::Array, &list, job.kind2, 0}));
+    }
+    w_.Int32(list.Count());
+    w_.Int32(list.Version());
+  }
+
+  template <typename T>
+  void WriteArray(const Engine::Nrbf::List<T>& list, const Job& job) {
+    w_.ClassArrayHead(job.id, list.Capacity(), kListItemClass[job.kind2], kGameLibrary);
+    size_t nulls = 0;
+    for (const T& item : list) {
+      if (!item) {
+        ++nulls;
+        continue;
+      }
+      w_.NullRun(nulls);
+      nulls = 0;
+      w_.Reference(Record(job.kind2 == kDrawers ? Job::Drawers : Job::Item, item.get()));
+    }
+    w_.NullRun(nulls + static_cast<size_t>(list.Capacity() - list.Count()));
+  }
+
+  void WriteItem(const ItemData& item, int32_t id) {
+    const Layouts& l = Layout();
+    if (const auto* site = dynamic_cast<const SiteData*>(&item)) {
+      w_.ClassHead(id, kSiteDataClass, kGameLibrary, l.site, &described_[kSiteRecord]);
+      w_.Boolean(site->completed);
+      w_.Boolean(site->placed);
+      ListValue(site->drawersDatas, kDrawers);
+      ListValue(site->itemDatas, kItems);
+    } else {
+      w_.ClassHead(id, kItemDataClass, kGameLibrary, l.Item(), &described_[kItemRecord]);
+    }
+    // One string object per distinct text.
+    w_.String(item.itemId, &strings_[item.itemId]);
+    WriteVector2Int(w_, item.currentSize, &described_[kVector2Int]);
+    WriteVector3(w_, item.worldPos, &described_[kVector3]);
+    WriteVector3(w_, item.angles, &described_[kVector3]);
+    w_.Boolean(item.selfRotated);
+    WriteEnum(w_, kEPlaceClass, kGameLibrary, static_cast<int32_t>(item.placeStatus), &described_[kEPlace]);
+  }
+
+  RecordWriter w_{8192};
+  std::vector<Job> queue_;
+  size_t next_ = 0;
+  int32_t described_[kDescribedCount] = {};
+  int32_t emptyArrays_[kListKinds] = {};
+  std::unordered_map<const void*, int32_t> records_;
+  std::unordered_map<std::string_view, int32_t> strings_;
 };
+
+// ---- reading ------------------------------------------------------------------------------------
 
 struct Refusal {
   std::string reason;
@@ -121,73 +227,87 @@ struct Refusal {
 
 [[noreturn]] void Refuse(std::string reason) { throw Refusal{std::move(reason)}; }
 
-// A member read into a field: a missing member keeps the field's default, a member of another type
-// refuses the record.
-template <typename T, typename F>
-void Field(const ClassObject& object, std::string_view name, F& field) {
-  if (!object.Find(name)) return;
-  std::optional<T> v = ReadPrimitive<T>(object, name);
-  if (!v) Refuse(object.name + "." + std::string(name) + " has another type");
-  field = static_cast<F>(*v);
-}
-
 class Decoder {
  public:
-  explicit Decoder(const Graph& graph) : graph_(graph) {}
+  explicit Decoder(const StreamIndex& index)
+      : x_(index), items_(index.objects.size()), drawers_(index.objects.size()), open_(index.objects.size(), 0) {}
 
   std::shared_ptr<MinigameData> Run() {
-    const ClassObject* root = graph_.ClassAt(graph_.root);
-    if (!root || root->name != kMinigameDataClass) {
+    IndexValue rootValue;
+    rootValue.kind = IndexValue::Kind::Object;
+    rootValue.object = x_.root;
+    const IndexObject* root = x_.ClassAt(rootValue);
+    if (!root || x_.ClassName(*root) != kMinigameDataClass) {
       Refuse("the root is not a " + std::string(kMinigameDataClass) + " but " +
-             (root ? "a " + root->name : std::string("no class at all")));
+             (root ? "a " + std::string(x_.ClassName(*root)) : std::string("no class at all")));
     }
     auto data = std::make_shared<MinigameData>();
     Field<int32_t>(*root, "currentPlayRoomId", data->currentPlayRoomId);
-    if (const Member* room = root->Find("currentPlayRoomData")) {
+    if (const IndexValue* room = x_.Member(*root, "currentPlayRoomData")) {
       // The controller counts on a room record; a file without one is not a progress.
-      if (std::holds_alternative<Null>(room->value)) Refuse("the progress has no room record");
-      data->currentPlayRoomData = Room(room->value);
+      if (room->IsNull()) Refuse("the progress has no room record");
+      data->currentPlayRoomData = Room(*room);
+    }
+    // Ids that name nothing would leave the minigame empty on every entry.
+    if (data->currentPlayRoomId < 0) Refuse("the current room " + std::to_string(data->currentPlayRoomId) + " is below 0");
+    const RoomData& room = *data->currentPlayRoomData;
+    if (room.currentPlaySiteId < -1 || room.currentPlaySiteId >= room.siteDatas.Count()) {
+      Refuse("the current site " + std::to_string(room.currentPlaySiteId) + " is not one of the room's " +
+             std::to_string(room.siteDatas.Count()));
     }
     return data;
   }
 
  private:
+  // A member read into a field: a missing member keeps the field's default, a member of another
+  // type refuses the record.
+  template <typename T, typename F>
+  void Field(const IndexObject& object, std::string_view name, F& field) {
+    const IndexValue* v = x_.Member(object, name);
+    if (!v) return;
+    std::optional<T> read = ReadPrimitive<T>(*v);
+    if (!read) Refuse(std::string(x_.ClassName(object)) + "." + std::string(name) + " has another type");
+    field = static_cast<F>(*read);
+  }
+
   // The class object a value refers to, which must be of the named class.
-  const ClassObject& Record(const Value& value, std::string_view className) {
-    const ClassObject* object = graph_.ClassAt(value);
-    if (!object || object->name != className) {
-      Refuse((object ? "a " + object->name : std::string("something else")) + " where a " + std::string(className) +
-             " belongs");
+  const IndexObject& Record(const IndexValue& value, std::string_view className) {
+    const IndexObject* object = x_.ClassAt(value);
+    if (!object || x_.ClassName(*object) != className) {
+      Refuse((object ? "a " + std::string(x_.ClassName(*object)) : std::string("something else")) + " where a " +
+             std::string(className) + " belongs");
     }
     return *object;
   }
 
-  std::shared_ptr<RoomData> Room(const Value& value) {
-    const ClassObject& object = Record(value, kRoomDataClass);
+  std::shared_ptr<RoomData> Room(const IndexValue& value) {
+    const IndexObject& object = Record(value, kRoomDataClass);
     auto room = std::make_shared<RoomData>();
     Field<int32_t>(object, "currentPlaySiteId", room->currentPlaySiteId);
     Field<bool>(object, "allSitesCompleted", room->allSitesCompleted);
     Field<bool>(object, "completed", room->completed);
-    if (const Member* m = object.Find("siteDatas")) {
+    if (const IndexValue* m = x_.Member(object, "siteDatas")) {
       room->siteDatas =
-          DecodeList<std::shared_ptr<SiteData>>(m->value, kSiteDataClass, [this](const Value& v) { return Site(v); });
+          DecodeList<std::shared_ptr<SiteData>>(*m, kSiteDataClass, [this](const IndexValue& v) { return Site(v); });
     }
-    if (const Member* m = object.Find("bonusItemDatas")) room->bonusItemDatas = ItemList(m->value);
+    if (const IndexValue* m = x_.Member(object, "bonusItemDatas")) room->bonusItemDatas = ItemList(*m);
     return room;
   }
 
   template <typename T, typename Decode>
-  Engine::Nrbf::List<T> DecodeList(const Value& value, std::string_view itemClass, Decode&& decode) {
-    auto list = ReadClassList<T>(graph_, value, itemClass, [&](const Value& v) { return std::optional<T>(decode(v)); });
+  Engine::Nrbf::List<T> DecodeList(const IndexValue& value, std::string_view itemClass, Decode&& decode) {
+    auto list =
+        ReadClassList<T>(x_, value, itemClass, [&](const IndexValue& v) { return std::optional<T>(decode(v)); });
     if (!list) Refuse("a list of " + std::string(itemClass) + " does not read as one");
     return std::move(*list);
   }
 
-  Engine::Nrbf::List<std::shared_ptr<ItemData>> ItemList(const Value& value) {
-    return DecodeList<std::shared_ptr<ItemData>>(value, kItemDataClass, [this](const Value& v) { return Item(v); });
+  Engine::Nrbf::List<std::shared_ptr<ItemData>> ItemList(const IndexValue& value) {
+    return DecodeList<std::shared_ptr<ItemData>>(value, kItemDataClass,
+                                                 [this](const IndexValue& v) { return Item(v); });
   }
 
-  std::shared_ptr<SiteData> Site(const Value& value) {
+  std::shared_ptr<SiteData> Site(const IndexValue& value) {
     std::shared_ptr<ItemData> item = Item(value);
     if (!item) return nullptr;
     auto site = std::dynamic_pointer_cast<SiteData>(item);
@@ -196,90 +316,104 @@ class Decoder {
   }
 
   // An item or site record; nullptr for a null item.
-  std::shared_ptr<ItemData> Item(const Value& value) {
-    if (std::holds_alternative<Null>(value)) return nullptr;
-    const Handle* h = std::get_if<Handle>(&value);
-    const ClassObject* object = graph_.ClassAt(value);
-    if (!h || !object) Refuse("an item list holds something that is not a record");
-    if (auto known = items_.find(h->index); known != items_.end()) return known->second;
-    if (!open_.insert(h->index).second) Refuse("a record holds itself");
+  std::shared_ptr<ItemData> Item(const IndexValue& value) {
+    if (value.IsNull()) return nullptr;
+    const IndexObject* object = x_.ClassAt(value);
+    if (!object) Refuse("an item list holds something that is not a record");
+    if (items_[value.object]) return items_[value.object];
+    if (open_[value.object]) Refuse("a record holds itself");
+    if (++depth_ > kMaxRecordDepth) Refuse("records nested too deep");
+    open_[value.object] = 1;
 
     std::shared_ptr<ItemData> item;
-    if (object->name == kSiteDataClass) {
+    std::string_view name = x_.ClassName(*object);
+    if (name == kSiteDataClass) {
       auto site = std::make_shared<SiteData>(std::string());
       Field<bool>(*object, "completed", site->completed);
       Field<bool>(*object, "placed", site->placed);
-      if (const Member* m = object->Find("drawersDatas")) {
-        site->drawersDatas = DecodeList<std::shared_ptr<DrawersData>>(m->value, kDrawersDataClass,
-                                                                      [this](const Value& v) { return Drawers(v); });
+      if (const IndexValue* m = x_.Member(*object, "drawersDatas")) {
+        site->drawersDatas = DecodeList<std::shared_ptr<DrawersData>>(
+            *m, kDrawersDataClass, [this](const IndexValue& v) { return Drawers(v); });
       }
-      if (const Member* m = object->Find("itemDatas")) site->itemDatas = ItemList(m->value);
+      if (const IndexValue* m = x_.Member(*object, "itemDatas")) site->itemDatas = ItemList(*m);
       item = site;
-    } else if (object->name == kItemDataClass) {
+    } else if (name == kItemDataClass) {
       item = std::make_shared<ItemData>(std::string());
     } else {
-      Refuse("a " + object->name + " where a " + std::string(kItemDataClass) + " belongs");
+      Refuse("a " + std::string(name) + " where a " + std::string(kItemDataClass) + " belongs");
     }
     ItemFields(*object, *item);
-    open_.erase(h->index);
-    items_.emplace(h->index, item);
+    open_[value.object] = 0;
+    --depth_;
+    items_[value.object] = item;
     return item;
   }
 
-  void ItemFields(const ClassObject& object, ItemData& item) {
-    if (object.Find("itemId")) {
-      std::optional<std::string> id = ReadString(graph_, object, "itemId");
-      if (!id) Refuse(object.name + ".itemId is not a string");
-      item.itemId = std::move(*id);
+  void ItemFields(const IndexObject& object, ItemData& item) {
+    const std::string name(x_.ClassName(object));
+    if (const IndexValue* m = x_.Member(object, "itemId")) {
+      std::optional<std::string_view> id = ReadString(x_, *m);
+      if (!id) Refuse(name + ".itemId is not a string");
+      item.itemId = std::string(*id);
     }
-    if (const Member* m = object.Find("currentSize")) {
-      auto size = ReadVector2Int(graph_, m->value);
-      if (!size) Refuse(object.name + ".currentSize is not a two-integer vector");
+    if (const IndexValue* m = x_.Member(object, "currentSize")) {
+      auto size = ReadVector2Int(x_, *m);
+      if (!size) Refuse(name + ".currentSize is not a two-integer vector");
       item.currentSize = *size;
     }
-    if (const Member* m = object.Find("worldPos")) {
-      auto pos = ReadVector3(graph_, m->value);
-      if (!pos) Refuse(object.name + ".worldPos is not a three-float vector");
+    if (const IndexValue* m = x_.Member(object, "worldPos")) {
+      auto pos = ReadVector3(x_, *m);
+      if (!pos) Refuse(name + ".worldPos is not a three-float vector");
       item.worldPos = *pos;
     }
-    if (const Member* m = object.Find("angles")) {
-      auto angles = ReadVector3(graph_, m->value);
-      if (!angles) Refuse(object.name + ".angles is not a three-float vector");
+    if (const IndexValue* m = x_.Member(object, "angles")) {
+      auto angles = ReadVector3(x_, *m);
+      if (!angles) Refuse(name + ".angles is not a three-float vector");
       item.angles = *angles;
     }
     Field<bool>(object, "selfRotated", item.selfRotated);
-    if (const Member* m = object.Find("placeStatus")) {
-      auto status = ReadEnum(graph_, m->value);
-      if (!status) Refuse(object.name + ".placeStatus is not an enumeration");
+    if (const IndexValue* m = x_.Member(object, "placeStatus")) {
+      auto status = ReadEnum(x_, *m);
+      if (!status) Refuse(name + ".placeStatus is not an enumeration");
       item.placeStatus = static_cast<EPlace>(*status);
     }
   }
 
-  std::shared_ptr<DrawersData> Drawers(const Value& value) {
-    if (std::holds_alternative<Null>(value)) return nullptr;
-    const ClassObject& object = Record(value, kDrawersDataClass);
-    uint32_t index = std::get<Handle>(value).index;
-    if (auto known = drawers_.find(index); known != drawers_.end()) return known->second;
+  std::shared_ptr<DrawersData> Drawers(const IndexValue& value) {
+    if (value.IsNull()) return nullptr;
+    const IndexObject& object = Record(value, kDrawersDataClass);
+    if (drawers_[value.object]) return drawers_[value.object];
     auto drawers = std::make_shared<DrawersData>();
     Field<bool>(object, "IsOpened", drawers->IsOpened);
-    drawers_.emplace(index, drawers);
+    drawers_[value.object] = drawers;
     return drawers;
   }
 
-  const Graph& graph_;
-  std::unordered_map<uint32_t, std::shared_ptr<ItemData>> items_;  // shared records stay shared
-  std::unordered_map<uint32_t, std::shared_ptr<DrawersData>> drawers_;
-  std::unordered_set<uint32_t> open_;  // records being read: one inside itself has no place in a progress
+  const StreamIndex& x_;
+  // By object index: shared records stay shared.
+  std::vector<std::shared_ptr<ItemData>> items_;
+  std::vector<std::shared_ptr<DrawersData>> drawers_;
+  std::vector<uint8_t> open_;  // records being read: one inside itself has no place in a progress
+  int depth_ = 0;
 };
 
 }  // namespace
 
-Engine::Nrbf::Graph ToNrbfGraph(const MinigameData& data) { return Encoder().Run(data); }
-
-std::shared_ptr<MinigameData> FromNrbfGraph(const Engine::Nrbf::Graph& graph, std::type_identity<MinigameData>,
-                                            std::string* reason) {
+std::optional<std::vector<uint8_t>> ToNrbf(const MinigameData& data, std::string* error) {
   try {
-    return Decoder(graph).Run();
+    return Encoder().Run(data);
+  } catch (const StreamError& failure) {
+    if (error) *error = failure.reason;
+    return std::nullopt;
+  }
+}
+
+std::shared_ptr<MinigameData> FromNrbf(std::span<const uint8_t> bytes, std::type_identity<MinigameData>,
+                                       std::string* reason) {
+  std::optional<StreamIndex> index = IndexStream(bytes, kSaveLimits, reason);
+  if (!index) return nullptr;
+  try {
+    return Decoder(*index).Run();
   } catch (const Refusal& refusal) {
     if (reason) *reason = refusal.reason;
     return nullptr;

@@ -163,8 +163,8 @@ class AreaT : public Engine::Component {
     Engine::BoxCollider* c = GetComponent<Engine::BoxCollider>();
     if (!c) c = gameObject()->template AddComponent<Engine::BoxCollider>();
     boxCollider.Reset(c);
-    c->size = {unitLength * static_cast<float>(size.x + 1) - 0.01f, 0.001f,
-               unitLength * static_cast<float>(size.y + 1) - 0.01f};
+    c->SetSize({unitLength * static_cast<float>(size.x + 1) - 0.01f, 0.001f,
+                unitLength * static_cast<float>(size.y + 1) - 0.01f});
     worldSize = Vector2(size) * unitLength;
     extents = worldSize / 2.0f;
     offset = (Vector2(1.0f) - Vector2(size)) * unitLength / 2.0f;
@@ -271,8 +271,8 @@ class ObstacleT : public Engine::Component {
   // Grid values from the collider's height; the collider then fits the cells less 0.01.
   void calculateSize() {
     Engine::BoxCollider* c = boxCollider();
-    stats.Generate(c->size);
-    c->size = {stats.boxSize.x, c->size.y, stats.boxSize.z};
+    stats.Generate(c->size());
+    c->SetSize({stats.boxSize.x, c->size().y, stats.boxSize.z});
   }
 
   virtual void Init();

@@ -54,7 +54,7 @@ void ObstacleT<Set>::SnapToArea() {
 template <class Set>
 void ObstacleT<Set>::GetArea() {
   Engine::Transform* t = this->transform();
-  float height = boxCollider()->size.y;
+  float height = boxCollider()->size().y;
   Vector3 down = -t->up();
   Vector3 from = t->position() + down * (0.501f * height);
   Engine::RaycastHit h;
@@ -123,7 +123,7 @@ template <class Set>
 void DraggableT<Set>::GetArea() {
   scanStats = this->stats;
   Engine::Transform* t = this->transform();
-  float height = this->boxCollider()->size.y;
+  float height = this->boxCollider()->size().y;
   Vector3 down = -t->up();
   scanArea(t->position() + down * ((height + 0.005f) / 2.0f), down, 0.1f);
   if (this->area) this->SnapToArea();
@@ -378,7 +378,7 @@ void DraggableT<Set>::DragFrame() {
     bool want = dx * dx > dz * dz && (dx * dx > u || dz * dz > 2.0f * u);
     if (want != scanStats.localRotated()) scanStats.Rotate(originSize);
   }
-  this->boxCollider()->size = scanStats.boxSize;
+  this->boxCollider()->SetSize(scanStats.boxSize);
   tweener.Kill();
   tweener1.Kill();
   Engine::Ref<Self> me(self());
@@ -423,7 +423,7 @@ void DraggableT<Set>::Drop() {
   this->stats.UpdatePositions(*a);
   t->SetPosition(this->stats.pos);
   if (graphics) graphics->SetLocalEulerAngles(this->stats.graphicsLocalAngles);
-  this->boxCollider()->size = this->stats.boxSize;
+  this->boxCollider()->SetSize(this->stats.boxSize);
   TakePlaceStatus();
   cant = false;
   Dim(false);

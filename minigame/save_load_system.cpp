@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/device/application.h"
+#include "platform/engine/aside.h"
 #include "platform/engine/log.h"
 
 namespace Nolu {
@@ -20,8 +21,10 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kStoreFolder = "hollowby";
-// Larger files are not saves of ours; reading them whole would only waste memory.
-constexpr uintmax_t kMaxFileBytes = 64u << 20;
+// Larger files are not saves of ours (they are a few kilobytes); reading them whole would only
+// waste memory.
+constexpr uintmax_t kMaxFileBytes = 1u << 20;
+
 
 std::function<void()>& BeforeReplaceHook() {
   static std::function<void()> hook;
@@ -145,6 +148,23 @@ void SaveLoadSystem::ReportUnreadable(const std::string& key, const std::string&
   Engine::Debug::LogWarning("SaveLoadSystem: \"" + name + "\" does not hold a readable save: " + reason);
 }
 
+void SaveLoadSystem::SetAside(const std::string& key, const std::string& folder, const std::string& reason) {
+  std::optional<fs::path> dir = FolderFor(key, folder);
+  if (!dir) return;
+  fs::path path = *dir / (key + ".wx");
+  std::string name = folder.empty() ? key : folder + "/" + key;
+  std::error_code ec;
+  fs::path aside = Engine::AsideName(path.string());
+  fs::rename(path, aside, ec);
+  if (ec) {
+    Engine::Debug::LogWarning("SaveLoadSystem: \"" + name + "\" does not hold a readable save: " + reason +
+                              "; it could not be moved aside: " + ec.message());
+    return;
+  }
+  Engine::Debug::LogWarning("SaveLoadSystem: \"" + name + "\" does not hold a readable save: " + reason +
+                            "; kept as " + aside.filename().string() + ", a fresh progress starts");
+}
+
 void SaveLoadSystem::WriteBytes(const std::string& key, const std::string& folder, const char* extension,
                                 std::span<const uint8_t> bytes) {
   std::optional<fs::path> dir = FolderFor(key, folder);
@@ -163,8 +183,14 @@ std::optional<std::vector<uint8_t>> SaveLoadSystem::ReadBytes(const std::string&
   std::error_code ec;
   if (!fs::exists(path, ec)) return std::nullopt;
   uintmax_t size = fs::file_size(path, ec);
-  if (ec || size > kMaxFileBytes) {
-    ReportUnreadable(key, folder, ec ? ec.message() : "the file is too large");
+  if (ec) {
+    ReportUnreadable(key, folder, ec.message());
+    return std::nullopt;
+  }
+  if (size > kMaxFileBytes) {
+    std::string why = "the file is " + std::to_string(size) + " bytes, larger than any save";
+    if (std::string_view(extension) == ".wx") SetAside(key, folder, why);
+    else ReportUnreadable(key, folder, why);
     return std::nullopt;
   }
   std::ifstream in(path, std::ios::binary);

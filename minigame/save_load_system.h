@@ -15,21 +15,24 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/nrbf/reader.h"
-#include "platform/nrbf/writer.h"
+#include "minigame/minigame_data.h"
+
 
 namespace Nolu {
 
 class SaveLoadSystem {
  public:
-  // T maps itself onto a graph through ToNrbfGraph(const T&) and
-  // FromNrbfGraph(graph, type_identity<T>, std::string* reason).
+  // T writes itself through ToNrbf(const T&, std::string* error) and reads itself through
+  // FromNrbf(bytes, type_identity<T>, std::string* reason).
   template <typename T>
   static void Save(const T& data, const std::string& key, const std::string& folder = "");
   // The file's root object; nullptr when there is no file, or it does not hold a readable stream
-  // whose root is a T.
+  // whose root is a T. A file that does not is kept aside (see SetAside).
   template <typename T>
   static std::shared_ptr<T> Load(const std::string& key, const std::string& folder = "");
+  // Moves a damaged save to "<file>.corrupt-<time>" beside it, with one warning naming `reason`,
+  // so the next save does not overwrite it and the next load does not warn again.
+  static void SetAside(const std::string& key, const std::string& folder, const std::string& reason);
 
   static bool HasKey(const std::string& key, const std::string& folder = "");
   static void Delete(const std::string& key, const std::string& folder = "");
@@ -55,7 +58,7 @@ class SaveLoadSystem {
 template <typename T>
 void SaveLoadSystem::Save(const T& data, const std::string& key, const std::string& folder) {
   std::string error;
-  std::optional<std::vector<uint8_t>> bytes = Engine::Nrbf::Write(ToNrbfGraph(data), &error);
+  std::optional<std::vector<uint8_t>> bytes = ToNrbf(data, &error);
   if (!bytes) {
     ReportUnwritable(key, error);
     return;
@@ -68,13 +71,8 @@ std::shared_ptr<T> SaveLoadSystem::Load(const std::string& key, const std::strin
   std::optional<std::vector<uint8_t>> bytes = ReadBytes(key, folder, ".wx");
   if (!bytes) return nullptr;
   std::string error;
-  std::optional<Engine::Nrbf::Graph> graph = Engine::Nrbf::Read(*bytes, {}, &error);
-  if (!graph) {
-    ReportUnreadable(key, folder, error);
-    return nullptr;
-  }
-  std::shared_ptr<T> data = FromNrbfGraph(*graph, std::type_identity<T>{}, &error);
-  if (!data) ReportUnreadable(key, folder, error);
+  std::shared_ptr<T> data = FromNrbf(*bytes, std::type_identity<T>{}, &error);
+  if (!data) SetAside(key, folder, error);
   return data;
 }
 

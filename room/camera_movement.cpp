@@ -29,7 +29,7 @@ void CameraMovement::Initialize() {
     Debug::LogError("CameraMovement: the room has no object tagged \"old_room\" with a box collider");
     return;
   }
-  boundingBoxSize = oldRoomCollider->size;
+  boundingBoxSize = oldRoomCollider->size();
   oldRoomCollider->SetEnabled(true);
   CalculateBounds();
   zoomLevel = mainCamera->orthographicSize;

@@ -32,7 +32,7 @@ void DecorBoxBase::Init() {
   box.Reset(GetComponent<BoxCollider>());
   if (box) {
     float s = transform()->localScale().y;
-    boxTop = (box->center + Vector3(0, box->size.y * 0.5f, 0)) * s;
+    boxTop = (box->center() + Vector3(0, box->size().y * 0.5f, 0)) * s;
   }
 }
 
@@ -254,8 +254,8 @@ Vector3 DecorBoxBase::PlacedPos(const BoxCollider* col) const {
   Vector3 c(0);
   float h = 0, s = 1;
   if (col) {
-    c = col->center;
-    h = col->size.y;
+    c = col->center();
+    h = col->size().y;
     s = col->transform()->localScale().y;
   }
   const Vector3& T = boxTop;

@@ -22,7 +22,7 @@ void DecorStuff::Update() { handPos = ConvertPos(col.get()); }
 
 Vector3 DecorStuff::ConvertPos(const BoxCollider* decor) {
   if (!decor) return Vector3(0);
-  return decor->transform()->TransformPoint(decor->center);
+  return decor->transform()->TransformPoint(decor->center());
 }
 
 void DecorStuff::BlurObject(float alpha) {

@@ -29,7 +29,7 @@ const FurnitureBoxStep kFurnitureBoxSteps[7] = {
 namespace {
 Vector3 TopCentre(const BoxCollider* col) {
   if (!col) return Vector3(0);
-  return (col->center + Vector3(0, col->size.y * 0.5f, 0)) * col->transform()->localScale().y;
+  return (col->center() + Vector3(0, col->size().y * 0.5f, 0)) * col->transform()->localScale().y;
 }
 }  // namespace
 
@@ -169,7 +169,7 @@ void FurnitureBox::QuickSpawn() {
 
 Vector3 FurnitureBox::PlacedPos(Furniture* obj) {
   Vector3 bottom(0);
-  if (BoxCollider* c = obj->Col()) bottom = (c->center - Vector3(0, c->size.y * 0.5f, 0)) * obj->transform()->localScale().y;
+  if (BoxCollider* c = obj->Col()) bottom = (c->center() - Vector3(0, c->size().y * 0.5f, 0)) * obj->transform()->localScale().y;
   float lift = glm::distance(boxTop, bottom) + boxTop.y / 4.0f;
   obj->ReplaceBoxColliderToMeshCollider();
   return transform()->localPosition() + Vector3(0, lift, 0);

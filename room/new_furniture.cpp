@@ -218,7 +218,7 @@ void NewFurniture::SpawnNewBoxFurniture() {
   Transform* t = box->transform();
   Vector3 p = t->position();
   float targetY = p.y;
-  if (auto* col = box->GetComponent<BoxCollider>()) targetY += col->size.y * 0.5f * col->transform()->localScale().y;
+  if (auto* col = box->GetComponent<BoxCollider>()) targetY += col->size().y * 0.5f * col->transform()->localScale().y;
   t->SetPosition(p + Vector3(0, 2, 0));
   box->gameObject()->SetActive(true);
   Ref<FurnitureBox> ref(box);

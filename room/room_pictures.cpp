@@ -180,7 +180,7 @@ std::string RoomShot(const std::string& templatePath, bool target, const std::st
   float diagonal = 2;
   if (Transform* old = tmpl->transform()->Find("OldRoom"))
     if (auto* box = old->gameObject()->GetComponent<BoxCollider>())
-      diagonal = std::sqrt(box->size.x * box->size.x + box->size.z * box->size.z);
+      diagonal = std::sqrt(box->size().x * box->size().x + box->size().z * box->size().z);
   std::string error = Shoot(kAway + Vector3(0, 0.3f, 0), diagonal * 0.6f, file, size);
   DestroyImmediate(root);
   return error;

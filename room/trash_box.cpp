@@ -34,7 +34,7 @@ void TrashBox::Awake() {
   if (boxObject) {
     newPos = boxObject->localPosition() + dir;
     col.Reset(boxObject->gameObject()->GetComponent<BoxCollider>());
-    if (col) boxTop = (col->center + Vector3(0, col->size.y * 0.5f, 0)) * boxObject->localScale().y;
+    if (col) boxTop = (col->center() + Vector3(0, col->size().y * 0.5f, 0)) * boxObject->localScale().y;
   }
   trash.clear();
   if (boxContent)

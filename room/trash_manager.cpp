@@ -105,7 +105,7 @@ void TrashManager::PlaceOver(GameObject* boxObject) {
   box.Reset(target);
   TrashStuff* item = selectedObject.get();
   Vector3 bottom(0);
-  if (BoxCollider* c = item->Col()) bottom = (c->center - Vector3(0, c->size.y * 0.5f, 0)) * item->transform()->localScale().y;
+  if (BoxCollider* c = item->Col()) bottom = (c->center() - Vector3(0, c->size().y * 0.5f, 0)) * item->transform()->localScale().y;
   float lift = glm::distance(target->BoxTop(), bottom) + target->BoxTop().y / 4.0f;
   item->transform()->SetLocalPosition(bt->localPosition() + Vector3(0, lift, 0));
   item->Selected(false);

@@ -16,7 +16,7 @@ void TutorialDecor::Awake() {
   for (auto& item : listDecor) {
     Vector3 p = item ? item->transform()->position() : Vector3(0);
     if (item)
-      if (auto* col = item->GetComponent<BoxCollider>()) p.y += col->center.y;
+      if (auto* col = item->GetComponent<BoxCollider>()) p.y += col->center().y;
     listTarget.push_back(p);
   }
 }

@@ -22,7 +22,7 @@ void WoodenBox::Awake() {
   mainCamera.Reset(Camera::main());
   defaultScale = transform()->localScale();
   if (auto* col = GetComponent<BoxCollider>())
-    boxTop = (col->center + Vector3(0, col->size.y * 0.5f, 0)) * transform()->localScale().y;
+    boxTop = (col->center() + Vector3(0, col->size().y * 0.5f, 0)) * transform()->localScale().y;
   if (planksSteps.empty()) plackAnimationDone = true;
 }
 
@@ -86,7 +86,7 @@ Routine WoodenBox::OpenBox(std::string trigger) {
 
 Vector3 WoodenBox::PlacedPos(Scripts::Decor::Furniture* obj) const {
   Vector3 bottom(0);
-  if (BoxCollider* c = obj->Col()) bottom = (c->center - Vector3(0, c->size.y * 0.5f, 0)) * obj->transform()->localScale().y;
+  if (BoxCollider* c = obj->Col()) bottom = (c->center() - Vector3(0, c->size().y * 0.5f, 0)) * obj->transform()->localScale().y;
   float lift = glm::distance(boxTop, bottom) + boxTop.y / 4.0f;
   return transform()->localPosition() + Vector3(0, lift, 0);
 }

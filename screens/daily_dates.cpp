@@ -16,6 +16,14 @@ std::optional<DateTime> Parse(const std::string& text) {
   return DateTime::ParseExact(text, kGeneralFormat);
 }
 
+bool RepairAhead(std::string& text, bool today, const char* what, std::string& damage) {
+  std::optional<DateTime> at = Parse(text);
+  if (!at || *at <= Now().AddDays(1)) return false;
+  damage += (damage.empty() ? "" : ", ") + std::string(what) + " is dated " + text;
+  text = today ? NowText() : std::string();
+  return true;
+}
+
 int DaysSince(DateTime then, DateTime now) { return (now.Date() - then.Date()).Days(); }
 
 DateTime NextMidnight(DateTime time) { return time.Date().AddDays(1); }

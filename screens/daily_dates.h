@@ -18,6 +18,11 @@ std::string ToText(Engine::DateTime time);
 std::string NowText();
 // Nullopt for an empty text and for one that is not a general date-time text.
 std::optional<Engine::DateTime> Parse(const std::string& text);
+// A stored date more than a day ahead of now (a day leaves room for a change of time zone) froze
+// the day's turn until then. Such a `text` becomes now (when `today`) or no date, and `damage` is
+// told "<what> is dated <text>"; false when it was not ahead.
+bool RepairAhead(std::string& text, bool today, const char* what, std::string& damage);
+
 // Whole days from the midnight that began `then` to `now`: 0 the same day, 1 the next.
 int DaysSince(Engine::DateTime then, Engine::DateTime now);
 // The midnight that ends the day of `time`.

@@ -64,7 +64,16 @@ void StoryBottomBarController::Awake() {
 }
 
 void StoryBottomBarController::Start() {
-  if (CurrentLevel() > 0) LoadMainStory(storyIndex(), StoryState::MainStory, nullptr);
+  if (CurrentLevel() <= 0) return;
+  int index = storyIndex();
+  if (!stories.empty() && (index < 1 || index > static_cast<int>(stories.size()))) {
+    // An edited store: the story the player is at is one the bar has.
+    int repaired = std::clamp(index, 1, static_cast<int>(stories.size()));
+    Debug::LogError("StoryBottomBarController: the stored story " + std::to_string(index) + " is not one of the " +
+                    std::to_string(stories.size()) + "; story " + std::to_string(repaired) + " is shown");
+    index = repaired;
+  }
+  LoadMainStory(index, StoryState::MainStory, nullptr);
 }
 
 void StoryBottomBarController::OnEnable() {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "frame/mirel_text_notice.h"
 #include "platform/content/content_loader.h"
@@ -78,7 +79,21 @@ int NextDay(int id) { return id + 1 >= kDays ? 0 : id + 1; }
 UIDailyBonus::PlayerDataDailyBonus UIDailyBonus::LoadDailyBonusData() {
   std::string text = PlayerPrefs::GetString(kRecord, "0");
   if (text != "0") {
-    if (auto stored = JsonUtility::FromJson<PlayerDataDailyBonus>(text)) return *stored;
+    if (auto stored = JsonUtility::FromJson<PlayerDataDailyBonus>(text)) {
+      // The record is stored text anyone can edit: a day that is not one of the seven, or a claim
+      // dated days ahead (the calendar would stand still until then), is repaired here, once.
+      std::string damage;
+      if (stored->currentId < 0 || stored->currentId >= kDays) {
+        damage = "day " + std::to_string(stored->currentId) + " is not one of the seven";
+        stored->currentId = 0;
+      }
+      DailyDate::RepairAhead(stored->dateClaim, stored->isClaimed, "the claim", damage);
+      if (!damage.empty()) {
+        Debug::LogError("UIDailyBonus: the stored daily bonus is damaged (" + damage + "); repaired");
+        SaveDailyBonusData(*stored);
+      }
+      return *stored;
+    }
     // A damaged record would otherwise stop every claim for good: start the calendar over.
     Debug::LogError("UIDailyBonus: the stored daily bonus does not read; it starts again from day 1");
   }
@@ -425,7 +440,9 @@ void UIDailyBonus::CheckRetentionUser() {
   DateTime last = DailyDate::Parse(LastDateTracking()).value_or(now);
   DateTime first = DailyDate::Parse(FirstDateTracking()).value_or(now);
   if ((now - last).TotalDays() < 1) return;
-  int count = DailyBonusTracking() + 1;
+  const int played = DailyBonusTracking();
+  if (played == std::numeric_limits<int>::max()) return;
+  int count = played + 1;
   SetDailyBonusTracking(count);
   if (bridge) bridge->SetPropertyDayPlayed(std::to_string(count));
   SetLastDateTracking(nowText);

@@ -90,7 +90,22 @@ void ShowTutorialHand(int hand, GameObject* target) {
 UIDailyChallenge::PlayerDataDailyChallenge UIDailyChallenge::LoadDailyChallengeData() {
   std::string text = PlayerPrefs::GetString(kRecord, "0");
   if (text != "0") {
-    if (auto stored = JsonUtility::FromJson<PlayerDataDailyChallenge>(text)) return *stored;
+    if (auto stored = JsonUtility::FromJson<PlayerDataDailyChallenge>(text)) {
+      // Stored text anyone can edit: ids below their first value, or a play dated days ahead
+      // (the board would stay locked until then), are repaired here, once.
+      std::string damage;
+      if (stored->currentRoomId < 0 || stored->currentSiteId < -1) {
+        damage = "room " + std::to_string(stored->currentRoomId) + ", site " + std::to_string(stored->currentSiteId);
+        stored->currentRoomId = std::max(stored->currentRoomId, 0);
+        stored->currentSiteId = std::max(stored->currentSiteId, -1);
+      }
+      DailyDate::RepairAhead(stored->datePlay, stored->isDone, "the play", damage);
+      if (!damage.empty()) {
+        Debug::LogError("UIDailyChallenge: the stored daily challenge is damaged (" + damage + "); repaired");
+        SaveDailyChallengeData(*stored);
+      }
+      return *stored;
+    }
     // A damaged record would otherwise lock the challenge for good: start the day afresh.
     Debug::LogError("UIDailyChallenge: the stored daily challenge does not read; it starts afresh");
   }

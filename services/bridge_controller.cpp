@@ -48,6 +48,29 @@ int CutToInt(double d) {
   return static_cast<int>(t);
 }
 
+// Sane ranges of the numeric settings: a remote value outside keeps the setting's last good value,
+// and a stored one (the store can be edited) is brought into range where it is read.
+struct Range {
+  double lo, hi;
+};
+constexpr Range kLevels{0, 1000};
+constexpr Range kCountFromOne{1, 1000};
+constexpr Range kGapSeconds{5, 3600};
+constexpr Range kThreshold{0, 1000};
+
+template <typename T>
+T InRange(T v, Range r, T fallback) {
+  if (!(static_cast<double>(v) >= r.lo && static_cast<double>(v) <= r.hi)) {
+    if (std::isnan(static_cast<double>(v))) return fallback;
+    return static_cast<T>(static_cast<double>(v) < r.lo ? r.lo : r.hi);
+  }
+  return v;
+}
+
+std::string RangeText(Range r) {
+  return InvariantCulture::ToString(static_cast<float>(r.lo)) + " to " + InvariantCulture::ToString(static_cast<float>(r.hi));
+}
+
 }  // namespace
 
 BridgeController::BridgeController() {
@@ -81,19 +104,23 @@ float BridgeController::Now() { return Engine::Time::time(); }
 
 bool BridgeController::CanShowAOA() const { return GetBool("CanShowAOA", true); }
 void BridgeController::SetCanShowAOA(bool v) { SetBool("CanShowAOA", v); }
-int BridgeController::CountShowAOA() const { return PlayerPrefs::GetInt("aoa_show", 2); }
+int BridgeController::CountShowAOA() const { return InRange(PlayerPrefs::GetInt("aoa_show", 2), kLevels, 2); }
 void BridgeController::SetCountShowAOA(int v) { PlayerPrefs::SetInt("aoa_show", v); }
 bool BridgeController::OpenAdsOnAwake() const { return GetBool("OpenAdsOnAwake", true); }
 void BridgeController::SetOpenAdsOnAwake(bool v) { SetBool("OpenAdsOnAwake", v); }
-float BridgeController::TimeShowAds() const { return PlayerPrefs::GetFloat("TimeShowAds", 20); }
+float BridgeController::TimeShowAds() const { return InRange(PlayerPrefs::GetFloat("TimeShowAds", 20), kGapSeconds, 20.0f); }
 void BridgeController::SetTimeShowAds(float v) { PlayerPrefs::SetFloat("TimeShowAds", v); }
-int BridgeController::LevelShowAds() const { return PlayerPrefs::GetInt("LevelShowAds", 2); }
+int BridgeController::LevelShowAds() const { return InRange(PlayerPrefs::GetInt("LevelShowAds", 2), kLevels, 2); }
 void BridgeController::SetLevelShowAds(int v) { PlayerPrefs::SetInt("LevelShowAds", v); }
-int BridgeController::LevelCountShowAds() const { return PlayerPrefs::GetInt("LevelCountShowAds", 2); }
+int BridgeController::LevelCountShowAds() const {
+  return InRange(PlayerPrefs::GetInt("LevelCountShowAds", 2), kCountFromOne, 2);
+}
 void BridgeController::SetLevelCountShowAds(int v) { PlayerPrefs::SetInt("LevelCountShowAds", v); }
 bool BridgeController::CanShowAdsIngame() const { return GetBool("CanShowAdsIngame", false); }
 void BridgeController::SetCanShowAdsIngame(bool v) { SetBool("CanShowAdsIngame", v); }
-float BridgeController::TimeShowAdsIngame() const { return PlayerPrefs::GetFloat("TimeShowAdsIngame", 40); }
+float BridgeController::TimeShowAdsIngame() const {
+  return InRange(PlayerPrefs::GetFloat("TimeShowAdsIngame", 40), kGapSeconds, 40.0f);
+}
 void BridgeController::SetTimeShowAdsIngame(float v) { PlayerPrefs::SetFloat("TimeShowAdsIngame", v); }
 bool BridgeController::AllowShowMRECAds() const { return GetBool("allow_mrecs_ads", true); }
 void BridgeController::SetAllowShowMRECAds(bool v) { SetBool("allow_mrecs_ads", v); }
@@ -103,7 +130,9 @@ bool BridgeController::IsFreeContinue() const { return GetBool("IsFreeContinue",
 void BridgeController::SetIsFreeContinue(bool v) { SetBool("IsFreeContinue", v); }
 int BridgeController::RewardedLevelPlayToday() const { return PlayerPrefs::GetInt("RewardedLevelPlayToday", 0); }
 void BridgeController::SetRewardedLevelPlayToday(int v) { PlayerPrefs::SetInt("RewardedLevelPlayToday", v); }
-float BridgeController::TaichiThreshold() const { return PlayerPrefs::GetFloat("taichi_threshold", 0.02f); }
+float BridgeController::TaichiThreshold() const {
+  return InRange(PlayerPrefs::GetFloat("taichi_threshold", 0.02f), kThreshold, 0.02f);
+}
 void BridgeController::SetTaichiThreshold(float v) { PlayerPrefs::SetFloat("taichi_threshold", v); }
 std::string BridgeController::LastLogin() const {
   return PlayerPrefs::GetString("LastLogin", Engine::DeviceClock::Get().Now().ToString("MM/dd/yyyy HH:mm:ss"));
@@ -111,13 +140,15 @@ std::string BridgeController::LastLogin() const {
 void BridgeController::SetLastLogin(const std::string& v) { PlayerPrefs::SetString("LastLogin", v); }
 bool BridgeController::IsNotification() const { return GetBool("IsNotification", true); }
 void BridgeController::SetIsNotification(bool v) { SetBool("IsNotification", v); }
-float BridgeController::TimeRefreshNative() const { return PlayerPrefs::GetFloat("TimeRefreshNative", 15); }
+float BridgeController::TimeRefreshNative() const {
+  return InRange(PlayerPrefs::GetFloat("TimeRefreshNative", 15), kGapSeconds, 15.0f);
+}
 void BridgeController::SetTimeRefreshNative(float v) { PlayerPrefs::SetFloat("TimeRefreshNative", v); }
 bool BridgeController::InternetRequire() const { return GetBool("InternetRequire", true); }
 void BridgeController::SetInternetRequire(bool v) { SetBool("InternetRequire", v); }
-int BridgeController::LevelCheckInternet() const { return PlayerPrefs::GetInt("LevelCheckInternet", 2); }
+int BridgeController::LevelCheckInternet() const { return InRange(PlayerPrefs::GetInt("LevelCheckInternet", 2), kLevels, 2); }
 void BridgeController::SetLevelCheckInternet(int v) { PlayerPrefs::SetInt("LevelCheckInternet", v); }
-int BridgeController::LevelShowAdsBanner() const { return PlayerPrefs::GetInt("LevelShowAdsBanner", 2); }
+int BridgeController::LevelShowAdsBanner() const { return InRange(PlayerPrefs::GetInt("LevelShowAdsBanner", 2), kLevels, 2); }
 void BridgeController::SetLevelShowAdsBanner(int v) { PlayerPrefs::SetInt("LevelShowAdsBanner", v); }
 bool BridgeController::CanShowNative() const { return GetBool("CanShowNative", true); }
 void BridgeController::SetCanShowNative(bool v) { SetBool("CanShowNative", v); }
@@ -126,29 +157,40 @@ void BridgeController::SetCanShowBannerCollap(bool v) { SetBool("CanShowBannerCo
 // The key keeps the two trailing blanks it has always been stored under.
 bool BridgeController::CanShowMRECAds() const { return GetBool("CanShowMRECAds  ", true); }
 void BridgeController::SetCanShowMRECAds(bool v) { SetBool("CanShowMRECAds  ", v); }
-float BridgeController::TimeRefreshBannerCollap() const { return PlayerPrefs::GetFloat("TimeRefreshBanner", 15); }
+float BridgeController::TimeRefreshBannerCollap() const {
+  return InRange(PlayerPrefs::GetFloat("TimeRefreshBanner", 15), kGapSeconds, 15.0f);
+}
 void BridgeController::SetTimeRefreshBannerCollap(float v) { PlayerPrefs::SetFloat("TimeRefreshBanner", v); }
 
 // ---- remote values --------------------------------------------------------------------------
 
 bool BridgeController::GetData(const std::string& platform) {
   auto& sdk = Engine::Sdk::RemoteConfigSdk::Get();
-  // Reads one value; a value that does not read ends the reading there.
-  auto read = [&](const char* key, Kind kind, auto&& apply) {
+  // Reads one value; a value that does not read ends the reading there. A number outside its
+  // range is not taken (the setting keeps its last good value) and the reading goes on.
+  auto read = [&](const char* key, Kind kind, auto&& apply, Range range = {0, 0}) {
     Engine::Sdk::ConfigValue v = sdk.GetValue(platform + key);
+    auto number = [&](double d, auto value) {
+      if (d >= range.lo && d <= range.hi) {
+        apply(value);
+        return;
+      }
+      Engine::Debug::LogWarning("Remote value " + platform + key + " \"" + v.StringValue() + "\" is outside " +
+                                RangeText(range) + "; the setting keeps its last good value");
+    };
     bool ok = false;
     switch (kind) {
       case Kind::Boolean:
         if (auto b = v.BooleanValue()) ok = true, apply(*b);
         break;
       case Kind::Whole:
-        if (auto d = v.DoubleValue()) ok = true, apply(CutToInt(*d));
+        if (auto d = v.DoubleValue()) ok = true, number(std::trunc(*d), CutToInt(*d));
         break;
       case Kind::Seconds:
-        if (auto l = v.LongValue()) ok = true, apply(static_cast<float>(*l));
+        if (auto l = v.LongValue()) ok = true, number(static_cast<double>(*l), static_cast<float>(*l));
         break;
       case Kind::Decimal:
-        if (auto d = v.DoubleValue()) ok = true, apply(static_cast<float>(*d));
+        if (auto d = v.DoubleValue()) ok = true, number(*d, static_cast<float>(*d));
         break;
     }
     if (!ok)
@@ -157,19 +199,19 @@ bool BridgeController::GetData(const std::string& platform) {
     return ok;
   };
   if (!read("internetRequire", Kind::Boolean, [this](bool v) { SetInternetRequire(v); })) return false;
-  if (!read("levelCheckInternet", Kind::Whole, [this](int v) { SetLevelCheckInternet(v); })) return false;
+  if (!read("levelCheckInternet", Kind::Whole, [this](int v) { SetLevelCheckInternet(v); }, kLevels)) return false;
   if (!read("firstTime", Kind::Boolean, [this](bool v) { SetOpenAdsOnAwake(v); })) return false;
-  if (!read("levelAllowADS", Kind::Whole, [this](int v) { SetLevelShowAds(v); })) return false;
-  if (!read("timeIntersitialDefault", Kind::Seconds, [this](float v) { SetTimeShowAds(v); })) return false;
-  if (!read("levelCountShowAds", Kind::Whole, [this](int v) { SetLevelCountShowAds(v); })) return false;
+  if (!read("levelAllowADS", Kind::Whole, [this](int v) { SetLevelShowAds(v); }, kLevels)) return false;
+  if (!read("timeIntersitialDefault", Kind::Seconds, [this](float v) { SetTimeShowAds(v); }, kGapSeconds)) return false;
+  if (!read("levelCountShowAds", Kind::Whole, [this](int v) { SetLevelCountShowAds(v); }, kCountFromOne)) return false;
   if (!read("showAdsIngame", Kind::Boolean, [this](bool v) { SetCanShowAdsIngame(v); })) return false;
-  if (!read("timeShowAdsIngame", Kind::Seconds, [this](float v) { SetTimeShowAdsIngame(v); })) return false;
+  if (!read("timeShowAdsIngame", Kind::Seconds, [this](float v) { SetTimeShowAdsIngame(v); }, kGapSeconds)) return false;
   if (!read("showadsAOA", Kind::Boolean, [this](bool v) { SetCanShowAOA(v); })) return false;
-  if (!read("countShowAOA", Kind::Whole, [this](int v) { SetCountShowAOA(v); })) return false;
-  if (!read("taichithreshold", Kind::Decimal, [this](float v) { SetTaichiThreshold(v); })) return false;
-  if (!read("timeRefreshBanner", Kind::Seconds, [this](float v) { SetTimeRefreshBannerCollap(v); })) return false;
-  if (!read("timeRefreshNative", Kind::Seconds, [this](float v) { SetTimeRefreshNative(v); })) return false;
-  if (!read("levelAllowAdsBanner", Kind::Whole, [this](int v) { SetLevelShowAdsBanner(v); })) return false;
+  if (!read("countShowAOA", Kind::Whole, [this](int v) { SetCountShowAOA(v); }, kLevels)) return false;
+  if (!read("taichithreshold", Kind::Decimal, [this](float v) { SetTaichiThreshold(v); }, kThreshold)) return false;
+  if (!read("timeRefreshBanner", Kind::Seconds, [this](float v) { SetTimeRefreshBannerCollap(v); }, kGapSeconds)) return false;
+  if (!read("timeRefreshNative", Kind::Seconds, [this](float v) { SetTimeRefreshNative(v); }, kGapSeconds)) return false;
+  if (!read("levelAllowAdsBanner", Kind::Whole, [this](int v) { SetLevelShowAdsBanner(v); }, kLevels)) return false;
   if (!read("showadsNative", Kind::Boolean, [this](bool v) { SetCanShowNative(v); })) return false;
   if (!read("showBannerCollapAds", Kind::Boolean, [this](bool v) { SetCanShowBannerCollap(v); })) return false;
   if (!read("showMrecAdS", Kind::Boolean, [this](bool v) { SetCanShowMRECAds(v); })) return false;
@@ -483,7 +525,8 @@ void BridgeController::LogLevelFailWithParameter(const std::string& gamename, in
 // ---- start routine and debug mode -----------------------------------------------------------
 
 Engine::Routine BridgeController::StartRoutine() {
-  int opened = PlayerPrefs::GetInt("Amount_Open", 0) + 1;
+  const int before = PlayerPrefs::GetInt("Amount_Open", 0);
+  int opened = before < 0 ? 1 : before == std::numeric_limits<int>::max() ? before : before + 1;
   PlayerPrefs::SetInt("Amount_Open", opened);
   lastTimeShowAd = Now();
   lastTimeShowAdIngame = Now();

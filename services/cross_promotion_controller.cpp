@@ -128,7 +128,9 @@ std::string CrossPromotionController::GetVideoURL() {
 }
 
 void CrossPromotionController::SetIndexVideoOnList() {
-  int next = indexVideoOnList() + 1;
+  const int stored = indexVideoOnList();
+  // A stored index outside the list (an edited store) starts it again.
+  int next = stored < 0 || static_cast<size_t>(stored) >= videoURLList.size() ? 0 : stored + 1;
   if (next >= static_cast<int>(videoURLList.size())) next = 0;
   SetIndexVideoOnList(next);
 }

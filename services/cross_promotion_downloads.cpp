@@ -69,13 +69,15 @@ Engine::Routine LoadFile(std::string url, RequestCallback callback) {
 }
 
 std::optional<std::string> VideoPath(const std::string& url) {
-  std::string name = url.substr(url.find_last_of('/') + 1);
-  if (name.empty() || name == "." || name == "..") return std::nullopt;
+  std::string address = url.substr(0, url.find_first_of("?#"));
+  std::string name = address.substr(address.find_last_of('/') + 1);
+  if (name.empty() || name.size() > 128 || name.front() == '.') return std::nullopt;
   for (char c : name) {
-    auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f || c == '\\' || c == ':') return std::nullopt;
+    bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+                 c == '_' || c == '.' || c == '%';
+    if (!plain) return std::nullopt;
   }
-  return Engine::Application::persistentDataPath() + "/" + name;
+  return Engine::Application::persistentDataPath() + "/" + kVideoFolder + "/" + name;
 }
 
 void GetVideo(Engine::Component* owner, const std::string& url, TextCallback callback) {
@@ -92,6 +94,8 @@ void GetVideo(Engine::Component* owner, const std::string& url, TextCallback cal
   if (!owner) return;
   std::string target = *path;
   owner->StartCoroutine(LoadBytesLimited(url, kMaxVideoBytes, [target, callback](const std::vector<uint8_t>& bytes) {
+    std::error_code folderError;
+    std::filesystem::create_directories(std::filesystem::path(target).parent_path(), folderError);
     // Written beside the target and renamed, so a cut-off write never looks like a copy.
     std::string part = target + ".part";
     {

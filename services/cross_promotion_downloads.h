@@ -27,9 +27,11 @@ Engine::Routine LoadBytes(std::string url, BytesCallback callback);
 // Hands the finished request over, whatever its outcome.
 Engine::Routine LoadFile(std::string url, RequestCallback callback);
 
-// Where the local copy of the video at `url` lives: the data folder and the part of the address
-// after its last "/". None when that part is not a plain file name of the data folder (empty,
-// "." or "..", a back-slash, a control character), so an address cannot choose another place.
+// Where the local copy of the video at `url` lives: the data folder's kVideoFolder and the part of
+// the address after its last "/" (without its query). None when that part is not a safe file name
+// (letters, digits, "-", "_", ".", "%", not starting with a dot, at most 128 bytes), so an address
+// can neither choose another place nor take the name of one of the game's own files.
+constexpr const char* kVideoFolder = "cross_promotion_videos";
 std::optional<std::string> VideoPath(const std::string& url);
 // The local copy's path to `callback`: at once when it exists, else after downloading it.
 void GetVideo(Engine::Component* owner, const std::string& url, TextCallback callback);

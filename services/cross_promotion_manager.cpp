@@ -7,6 +7,8 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/sdk/remote_config_sdk.h"
 #include "services/remote_config.h"
+#include "platform/json/json_limits.h"
+#include "platform/web/web_request.h"
 
 namespace Zelvane::CrossPromotion {
 
@@ -34,7 +36,7 @@ void CrossPromotionManager::OnDestroy() {
 
 std::optional<CrossPromotionManager::CrossMap> CrossPromotionManager::ParseCrossMap(const std::string& text) {
   // Ordered: the apps take turns in the order the text lists them.
-  nlohmann::ordered_json j = nlohmann::ordered_json::parse(text, nullptr, false);
+  nlohmann::ordered_json j = Engine::JsonLimits::Parse<nlohmann::ordered_json>(text);
   if (j.is_discarded() || !j.is_object() || j.empty()) return std::nullopt;
   CrossMap map;
   for (auto& [app, addresses] : j.items()) {
@@ -62,10 +64,14 @@ CrossPromotionManager::CrossInfo CrossPromotionManager::NewCursor(const CrossMap
 
 namespace {
 
-// The cursor's app is still where the cursor says it is.
+// The cursor's app is still where the cursor says it is, and its numbers (read from the store)
+// are indexes and counts of that map.
 bool Fits(const CrossPromotionManager::CrossMap& map, const CrossPromotionManager::CrossInfo& info) {
-  return info.indexCross >= 0 && static_cast<size_t>(info.indexCross) < map.size() &&
-         map[static_cast<size_t>(info.indexCross)].first == info.crossApp;
+  if (info.indexCross < 0 || static_cast<size_t>(info.indexCross) >= map.size()) return false;
+  const auto& [app, list] = map[static_cast<size_t>(info.indexCross)];
+  const auto count = [](int n, size_t most) { return n >= 0 && static_cast<size_t>(n) <= most; };
+  return app == info.crossApp && count(info.indexContent, list.empty() ? 0 : list.size() - 1) &&
+         count(info.countContent, list.size()) && count(info.countCross, map.size());
 }
 
 bool ToNextApp(const CrossPromotionManager::CrossMap& map, CrossPromotionManager::CrossInfo& info) {
@@ -219,7 +225,8 @@ void CrossPromotionManager::SetUp(const std::string& platform) {
 // ---- queries and downloads ------------------------------------------------------------------
 
 std::string CrossPromotionManager::GetCurrentUrlStoreCrossAppByVideo() const {
-  return storeWebHost + "/store/apps/details?id=" + CurrentCrossVideoInfo.crossApp;
+  // The app's name comes from the remote configuration: it may not add parts to the address.
+  return storeWebHost + "/store/apps/details?id=" + Engine::Web::EscapeQueryValue(CurrentCrossVideoInfo.crossApp);
 }
 
 std::optional<std::string> CrossPromotionManager::GetKey(const std::vector<std::string>& keys, int index) {

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "platform/device/application.h"
+#include "platform/json/json_limits.h"
 
 namespace Engine {
 
@@ -272,9 +273,10 @@ bool ParseFile(const std::string& file, Json& out, const std::string& label) {
     Debug::LogError("Content error: " + label + ": cannot read the file");
     return false;
   }
-  out = Json::parse(text, nullptr, false);
+  std::string why;
+  out = JsonLimits::Parse<Json>(text, &why, JsonLimits::kMaxContentBytes);
   if (out.is_discarded()) {
-    Debug::LogError("Content error: " + label + ": not valid JSON");
+    Debug::LogError("Content error: " + label + ": " + (why == "it is not valid JSON" ? "not valid JSON" : why));
     return false;
   }
   return true;
@@ -380,9 +382,10 @@ void ContentLoader::UnloadTemplate(const std::string& resourcePath) {
 
 std::vector<GameObject*> ContentLoader::LoadSceneText(const std::string& text, const std::string& label) {
   LoadProjectSettings();
-  Json doc = Json::parse(text, nullptr, false);
+  std::string why;
+  Json doc = JsonLimits::Parse<Json>(text, &why, JsonLimits::kMaxContentBytes);
   if (doc.is_discarded()) {
-    Debug::LogError("Content error: " + label + ": not valid JSON");
+    Debug::LogError("Content error: " + label + ": " + (why == "it is not valid JSON" ? "not valid JSON" : why));
     return {};
   }
   ContentBuild b;

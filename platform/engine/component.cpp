@@ -29,6 +29,8 @@ void Component::SetEnabled(bool value) {
   enabled_ = value;
   Context* ctx = Context::CurrentOrNull();
   if (!ctx || !gameObject_) return;
+  ctx->StructureChanged();
+  for (SceneObserver* o : ctx->observers()) o->ComponentChanged(this);
   if (value) ctx->EnableComponent(this);
   else ctx->DisableComponent(this);
 }

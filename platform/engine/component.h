@@ -1,6 +1,7 @@
 #pragma once
 // Components: the pieces of behaviour and data attached to game objects, with the lifecycle
 // hooks the engine calls.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +15,26 @@ class GameObject;
 class Transform;
 class Context;
 struct TypeInfo;
+
+// What a component is, for the engine's per-frame walks over many components: they test a bit
+// instead of casting. Set by the constructors of the classes named.
+enum ComponentKind : uint32_t {
+  kKindTransform = 1u << 0,
+  kKindRectTransform = 1u << 1,
+  kKindCollider = 1u << 2,
+  kKindGraphic = 1u << 3,
+  kKindImage = 1u << 4,
+  kKindText = 1u << 5,
+  kKindCanvas = 1u << 6,
+  kKindCanvasScaler = 1u << 7,
+  kKindCanvasGroup = 1u << 8,
+  kKindMask = 1u << 9,
+  kKindRectMask2D = 1u << 10,
+  kKindLayoutElement = 1u << 11,   // the LayoutElement component
+  kKindLayoutGroup = 1u << 12,
+  kKindContentSizeFitter = 1u << 13,
+  kKindAspectRatioFitter = 1u << 14,
+};
 
 class Component : public Object {
  public:
@@ -52,7 +73,12 @@ class Component : public Object {
   bool awoken() const { return awoken_; }
   bool started() const { return started_; }
 
+  uint32_t kinds() const { return kinds_; }
+  bool IsKind(uint32_t kind) const { return (kinds_ & kind) != 0; }
+
  protected:
+  void AddKind(uint32_t kind) { kinds_ |= kind; }
+
   // Lifecycle hooks, in the engine's order.
   virtual void Awake() {}
   virtual void OnEnable() {}
@@ -69,6 +95,9 @@ class Component : public Object {
 
   // Plain data components (transforms, colliders) take no part in the frame.
   virtual bool HasLifecycle() const { return true; }
+  // Components with lifecycle hooks but no Update or LateUpdate of their own (colliders, canvases,
+  // masks) stay out of the per-frame update calls, so a thousand of them cost nothing a frame.
+  virtual bool HasFrameUpdate() const { return true; }
 
  private:
   friend class GameObject;
@@ -78,6 +107,7 @@ class Component : public Object {
 
   GameObject* gameObject_ = nullptr;
   const TypeInfo* typeInfo_ = nullptr;
+  uint32_t kinds_ = 0;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
@@ -100,6 +130,7 @@ struct ComponentAccess {
   static void OnApplicationQuit(Component* c) { c->OnApplicationQuit(); }
   static void OnAfterDeserialize(Component* c) { c->OnAfterDeserialize(); }
   static bool HasLifecycle(const Component* c) { return c->HasLifecycle(); }
+  static bool HasFrameUpdate(const Component* c) { return c->HasFrameUpdate(); }
   static void SetTypeInfo(Component* c, const TypeInfo* t) { c->typeInfo_ = t; }
 };
 

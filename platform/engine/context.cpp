@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 
 #include "platform/engine/asset.h"
 #include "platform/engine/log.h"
@@ -80,6 +81,19 @@ Context::~Context() {
   g_current = previous_;
   if (g_current) PlayerPrefs::SetStore(g_current->prefs_.get());
   if (!g_current) LogCapture::Get().SetFrameSource(nullptr);
+}
+
+bool ContextOptions::DefaultVerifyCaches() {
+  const char* v = std::getenv("RR_VERIFY_CACHES");
+  return v && *v && std::string(v) != "0";
+}
+
+void Context::AddObserver(SceneObserver* o) {
+  if (o && std::find(observers_.begin(), observers_.end(), o) == observers_.end()) observers_.push_back(o);
+}
+
+void Context::RemoveObserver(SceneObserver* o) {
+  observers_.erase(std::remove(observers_.begin(), observers_.end(), o), observers_.end());
 }
 
 Context& Context::Current() { return *g_current; }
@@ -208,6 +222,7 @@ void Context::UnloadSceneNow(Scene* s) {
 
 void Context::MoveToScene(GameObject* g, Scene* s) {
   if (!g || !s || g->scene_ == s) return;
+  StructureChanged();
   bool isRoot = g->transform_->parent() == nullptr;
   if (isRoot && g->scene_) {
     auto& r = g->scene_->roots_;
@@ -221,6 +236,7 @@ void Context::MoveToScene(GameObject* g, Scene* s) {
 }
 
 void Context::ReparentRoot(GameObject* g, Transform* oldParent, Transform* newParent) {
+  StructureChanged();
   if (!oldParent && g->scene_) {
     auto& r = g->scene_->roots_;
     r.erase(std::remove(r.begin(), r.end(), g), r.end());
@@ -244,6 +260,7 @@ GameObject* Context::NewGameObject(const std::string& name, bool rect, Scene* sc
   raw->scene_ = asset ? assetScene_ : (scene ? scene : activeScene_);
   raw->scene_->roots_.push_back(raw);
   objects_[raw] = std::move(g);
+  StructureChanged();
   return raw;
 }
 
@@ -251,10 +268,12 @@ void Context::AttachComponent(GameObject* g, std::unique_ptr<Component> c) {
   Component* raw = c.get();
   raw->gameObject_ = g;
   g->components_.push_back(std::move(c));
+  StructureChanged();
+  for (SceneObserver* o : observers_) o->ComponentChanged(raw);
   if (!ComponentAccess::HasLifecycle(raw) || g->isAsset_) return;
   if (g->activeInHierarchy()) {
     raw->awoken_ = true;
-    if (!raw->inUpdateList_) {
+    if (!raw->inUpdateList_ && ComponentAccess::HasFrameUpdate(raw)) {
       raw->inUpdateList_ = true;
       updateList_.emplace_back(raw);
     }
@@ -293,7 +312,7 @@ void Context::ActivateTree(GameObject* root) {
       if (!ComponentAccess::HasLifecycle(c)) continue;
       if (!c->awoken_) {
         c->awoken_ = true;
-        if (!c->inUpdateList_) {
+        if (!c->inUpdateList_ && ComponentAccess::HasFrameUpdate(c)) {
           c->inUpdateList_ = true;
           updateList_.emplace_back(c);
         }
@@ -340,6 +359,9 @@ void Context::RequestDestroy(Object* o) {
     return;
   }
   o->MarkDestroyRequested();
+  StructureChanged();
+  if (auto* c = dynamic_cast<Component*>(o))
+    for (SceneObserver* obs : observers_) obs->ComponentChanged(c);
   if (auto* g = dynamic_cast<GameObject*>(o)) {
     GameObject::VisitSubtree(g, true, [](GameObject* x) {
       x->MarkDestroyRequested();
@@ -383,6 +405,8 @@ void Context::DestroyNow(Object* o) {
 
 void Context::DestroyComponentNow(Component* c) {
   GameObject* g = c->gameObject_;
+  StructureChanged();
+  for (SceneObserver* o : observers_) o->ComponentChanged(c);
   if (c->enableCalled_) CallDisable(c);
   StopRoutinesOf(c);
   if (c->awoken_) ComponentAccess::OnDestroy(c);
@@ -403,6 +427,8 @@ void Context::DestroyGameObjectNow(GameObject* root) {
     return true;
   });
   for (GameObject* g : all) g->MarkDestroyRequested();
+  StructureChanged();
+  for (SceneObserver* o : observers_) o->HierarchyChanged(root->transform_);
   // Disable and destroy hooks first, while every object of the tree still exists.
   bool wasActive = root->activeInHierarchy();
   for (GameObject* g : all) {

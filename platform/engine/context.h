@@ -26,6 +26,30 @@ struct ContextOptions {
   std::string dataDir;
   bool inMemoryPrefs = true;
   uint64_t seed = 0;  // 0: seeded from the clock
+  // Caches kept over the objects (the UI's layout and draw order, the physics world's boxes) are
+  // checked against a full rebuild wherever they are used, and a difference stops the process.
+  // On when RR_VERIFY_CACHES is set in the environment (the test suites set it).
+  bool verifyCaches = DefaultVerifyCaches();
+  static bool DefaultVerifyCaches();
+};
+
+// Told of the changes that caches built over the objects depend on. Services register one.
+class SceneObserver {
+ public:
+  virtual ~SceneObserver() = default;
+  // A rect's size inputs changed: anchors, pivot, size delta, scale or its driven size.
+  virtual void RectResized(RectTransform*) {}
+  // `t` changed parent, sibling order or active flag (its parent's children changed with it).
+  virtual void HierarchyChanged(Transform*) {}
+  // A component was added, enabled, disabled or asked to be destroyed (and again when it goes).
+  virtual void ComponentChanged(Component*) {}
+  // The pose of `t` (and so of its subtree) changed; said once until `t->ClearMoved()`. Only for
+  // subtrees holding tracked components (Transform::AddTracked).
+  virtual void TransformMoved(Transform*) {}
+  // `t` is being destroyed while a move was still pending.
+  virtual void TransformGone(Transform*) {}
+  // An object's layer changed.
+  virtual void LayerChanged(GameObject*) {}
 };
 
 class PrefsStore;
@@ -124,7 +148,10 @@ class Context {
   Scene* FindScene(const std::string& name) const;
   // Destroys every object of the scene at once and forgets it.
   void UnloadSceneNow(Scene* s);
-  void MarkSceneLoaded(Scene* s) { s->isLoaded_ = true; }
+  void MarkSceneLoaded(Scene* s) {
+    s->isLoaded_ = true;
+    StructureChanged();
+  }
 
   // Object lifetime; used by GameObject and the free functions.
   GameObject* NewGameObject(const std::string& name, bool rect, Scene* scene, bool asset);
@@ -149,6 +176,13 @@ class Context {
   void DestroyAfter(Object* o, double seconds);
 
   size_t liveObjectCount() const { return objects_.size(); }
+
+  void AddObserver(SceneObserver* o);
+  void RemoveObserver(SceneObserver* o);
+  const std::vector<SceneObserver*>& observers() const { return observers_; }
+  // Goes up whenever objects or components appear, go, change order, parent or enabled state.
+  uint64_t structureVersion() const { return structureVersion_; }
+  void StructureChanged() { ++structureVersion_; }
 
  private:
   void RunStarts();
@@ -196,6 +230,8 @@ class Context {
   int nextHookId_ = 1;
 
   std::shared_ptr<MainThreadQueue> mainThread_;
+  std::vector<SceneObserver*> observers_;
+  uint64_t structureVersion_ = 1;
   std::mt19937_64 rng_;
   std::unique_ptr<PrefsStore> prefs_;
 };

@@ -21,7 +21,12 @@ GameObject* GameObject::Create(const std::string& name, bool rect, Scene* scene)
   return Context::Current().NewGameObject(name, rect, scene, false);
 }
 
-RectTransform* GameObject::rectTransform() const { return dynamic_cast<RectTransform*>(transform_); }
+void GameObject::SetLayer(int l) {
+  if (layer_ == l) return;
+  layer_ = l;
+  if (Context* ctx = Context::CurrentOrNull())
+    for (SceneObserver* o : ctx->observers()) o->LayerChanged(this);
+}
 
 bool GameObject::activeInHierarchy() const {
   if (isAsset_) return false;
@@ -37,6 +42,8 @@ void GameObject::SetActive(bool active) {
   bool now = activeInHierarchy();
   Context* ctx = Context::CurrentOrNull();
   if (!ctx) return;
+  ctx->StructureChanged();
+  for (SceneObserver* o : ctx->observers()) o->HierarchyChanged(transform_);
   if (!was && now) ctx->ActivateTree(this);
   else if (was && !now) ctx->DeactivateTree(this);
 }

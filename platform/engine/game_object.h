@@ -26,14 +26,16 @@ class GameObject final : public Object {
   void SetTag(const std::string& t) { tag_ = t; }
   bool CompareTag(const std::string& t) const { return tag_ == t; }
   int layer() const { return layer_; }
-  void SetLayer(int l) { layer_ = l; }
+  void SetLayer(int l);
 
   bool activeSelf() const { return activeSelf_; }
   bool activeInHierarchy() const;
   void SetActive(bool active);
 
   Transform* transform() const { return transform_; }
-  RectTransform* rectTransform() const;
+  RectTransform* rectTransform() const {
+    return transform_->isRect() ? static_cast<RectTransform*>(transform_) : nullptr;
+  }
   Scene* scene() const { return scene_; }
   // Templates loaded as assets are never active in a scene; they are only copied.
   bool isAsset() const { return isAsset_; }

@@ -9,6 +9,39 @@
 
 namespace Engine {
 
+namespace {
+template <class F>
+void TellObservers(F&& f) {
+  if (Context* ctx = Context::CurrentOrNull())
+    for (SceneObserver* o : ctx->observers()) f(*o);
+}
+}  // namespace
+
+Transform::~Transform() {
+  if (movedPending_) TellObservers([this](SceneObserver& o) { o.TransformGone(this); });
+}
+
+void Transform::SetLocalScale(const Vector3& s) {
+  if (SameBits(s, localScale_)) return;
+  localScale_ = s;
+  Moved();
+  if (isRect()) TellObservers([this](SceneObserver& o) { o.RectResized(static_cast<RectTransform*>(this)); });
+}
+
+void Transform::AddTracked(int delta) {
+  for (Transform* t = this; t; t = t->parent_) t->trackedBelow_ += delta;
+}
+
+void Transform::NotifyMoved() {
+  movedPending_ = true;
+  TellObservers([this](SceneObserver& o) { o.TransformMoved(this); });
+}
+
+void RectTransform::Resized() {
+  Moved();
+  TellObservers([this](SceneObserver& o) { o.RectResized(this); });
+}
+
 Matrix4x4 Transform::localMatrix() const {
   Matrix4x4 m = glm::translate(Matrix4x4(1.0f), localPosition());
   m *= glm::mat4_cast(localRotation_);
@@ -97,25 +130,38 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   Quaternion worldRot = rotation();
   Vector3 worldScale = lossyScale();
   Transform* old = parent_;
+  Context* ctx = Context::CurrentOrNull();
+  if (ctx) {
+    ctx->StructureChanged();
+    for (SceneObserver* o : ctx->observers()) o->HierarchyChanged(this);
+  }
   if (old) {
     auto& ch = old->children_;
     ch.erase(std::remove(ch.begin(), ch.end(), this), ch.end());
+    if (trackedBelow_ > 0) old->AddTracked(-trackedBelow_);
   }
   parent_ = newParent;
-  if (newParent) newParent->children_.push_back(this);
-  if (Context* ctx = Context::CurrentOrNull()) {
+  if (newParent) {
+    newParent->children_.push_back(this);
+    if (trackedBelow_ > 0) newParent->AddTracked(trackedBelow_);
+  }
+  if (ctx) {
     if (!old || !newParent || old->gameObject()->scene() != newParent->gameObject()->scene()) ctx->ReparentRoot(g, old, newParent);
   }
   OnParentChanged();
+  // The world pose follows the new parent.
+  Moved();
   if (worldPositionStays) {
     SetRotation(worldRot);
     Vector3 ps = newParent ? newParent->lossyScale() : Vector3(1);
-    localScale_ = Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
-                          ps.z != 0 ? worldScale.z / ps.z : worldScale.z);
+    SetLocalScale(Vector3(ps.x != 0 ? worldScale.x / ps.x : worldScale.x, ps.y != 0 ? worldScale.y / ps.y : worldScale.y,
+                          ps.z != 0 ? worldScale.z / ps.z : worldScale.z));
     SetPosition(worldPos);
   }
+  if (ctx)
+    for (SceneObserver* o : ctx->observers()) o->HierarchyChanged(this);
   bool nowActive = g->activeInHierarchy();
-  if (Context* ctx = Context::CurrentOrNull()) {
+  if (ctx) {
     if (!wasActive && nowActive) ctx->ActivateTree(g);
     else if (wasActive && !nowActive) ctx->DeactivateTree(g);
   }
@@ -145,6 +191,10 @@ int Transform::GetSiblingIndex() const {
 }
 
 void Transform::SetSiblingIndex(int index) {
+  if (Context* ctx = Context::CurrentOrNull()) {
+    ctx->StructureChanged();
+    for (SceneObserver* o : ctx->observers()) o->HierarchyChanged(this);
+  }
   if (!parent_) {
     Scene* s = gameObject()->scene();
     if (!s) return;
@@ -197,7 +247,7 @@ std::string Transform::GetPath() const {
 Vector2 RectTransform::size() const {
   if (hasDrivenSize_) return drivenSize_;
   Vector2 parentSize(0);
-  if (auto* pr = dynamic_cast<const RectTransform*>(parent())) parentSize = pr->size();
+  if (const RectTransform* pr = parentRect()) parentSize = pr->size();
   return parentSize * (anchorMax_ - anchorMin_) + sizeDelta_;
 }
 
@@ -207,7 +257,7 @@ Rect RectTransform::rect() const {
 }
 
 Vector2 RectTransform::AnchorReference() const {
-  auto* pr = dynamic_cast<const RectTransform*>(parent());
+  const RectTransform* pr = parentRect();
   if (!pr) return {0, 0};
   Rect r = pr->rect();
   Vector2 a = anchorMin_ + (anchorMax_ - anchorMin_) * pivot_;
@@ -215,25 +265,27 @@ Vector2 RectTransform::AnchorReference() const {
 }
 
 Vector3 RectTransform::localPosition() const {
-  if (hasDrivenSize_ && !dynamic_cast<const RectTransform*>(parent())) return localPosition_;
+  if (hasDrivenSize_ && !parentRect()) return localPosition_;
   Vector2 p = AnchorReference() + anchoredPosition_;
   return {p.x, p.y, localZ_};
 }
 
 void RectTransform::SetLocalPosition(const Vector3& p) {
-  if (hasDrivenSize_ && !dynamic_cast<const RectTransform*>(parent())) {
-    localPosition_ = p;
+  if (hasDrivenSize_ && !parentRect()) {
+    Transform::SetLocalPosition(p);
     return;
   }
-  anchoredPosition_ = Vector2(p.x, p.y) - AnchorReference();
-  localZ_ = p.z;
+  Vector2 a = Vector2(p.x, p.y) - AnchorReference();
+  SetAnchoredPosition3D({a.x, a.y, p.z});
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float value) {
   Vector2 parentSize(0);
-  if (auto* pr = dynamic_cast<const RectTransform*>(parent())) parentSize = pr->size();
+  if (const RectTransform* pr = parentRect()) parentSize = pr->size();
   int a = axis == 0 ? 0 : 1;
-  sizeDelta_[a] = value - parentSize[a] * (anchorMax_[a] - anchorMin_[a]);
+  Vector2 sd = sizeDelta_;
+  sd[a] = value - parentSize[a] * (anchorMax_[a] - anchorMin_[a]);
+  SetSizeDelta(sd);
 }
 
 void RectTransform::GetWorldCorners(Vector3 out[4]) const {

@@ -1,5 +1,6 @@
 #pragma once
 // Position, rotation and scale of a game object in its parent's space, and the hierarchy.
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -8,19 +9,35 @@
 
 namespace Engine {
 
+// Same bits (so -0 and 0 differ, as they do once stored): setters skip only true no-ops.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 class Transform : public Component {
  public:
-  Transform() = default;
+  Transform() { AddKind(kKindTransform); }
+  ~Transform() override;
 
   // Local pose.
   virtual Vector3 localPosition() const { return localPosition_; }
-  virtual void SetLocalPosition(const Vector3& p) { localPosition_ = p; }
+  virtual void SetLocalPosition(const Vector3& p) {
+    if (SameBits(p, localPosition_)) return;
+    localPosition_ = p;
+    Moved();
+  }
   Quaternion localRotation() const { return localRotation_; }
-  void SetLocalRotation(const Quaternion& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const Quaternion& q) {
+    Quaternion n = glm::normalize(q);
+    if (SameBits(n, localRotation_)) return;
+    localRotation_ = n;
+    Moved();
+  }
   Vector3 localEulerAngles() const { return EulerFromQuaternion(localRotation_); }
-  void SetLocalEulerAngles(const Vector3& e) { localRotation_ = QuaternionFromEuler(e); }
+  void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(QuaternionFromEuler(e)); }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(const Vector3& s) { localScale_ = s; }
+  void SetLocalScale(const Vector3& s);
 
   // World pose.
   Vector3 position() const;
@@ -68,12 +85,23 @@ class Transform : public Component {
   // Path of names from the root, separated by '/'.
   std::string GetPath() const;
 
-  virtual bool isRect() const { return false; }
+  bool isRect() const { return IsKind(kKindRectTransform); }
+
+  // Components in this subtree that follow its moves (colliders, while registered): each adds
+  // itself once on its own transform. Moves of a subtree holding any are reported to the
+  // context's observers (SceneObserver::TransformMoved).
+  void AddTracked(int delta);
+  int trackedBelow() const { return trackedBelow_; }
+  bool movedPending() const { return movedPending_; }
+  void ClearMoved() { movedPending_ = false; }
 
  protected:
   bool HasLifecycle() const override { return false; }
   // Hook for rect transforms, whose local position depends on the parent's rect.
   virtual void OnParentChanged() {}
+  void Moved() {
+    if (trackedBelow_ > 0 && !movedPending_) NotifyMoved();
+  }
 
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
@@ -82,27 +110,56 @@ class Transform : public Component {
  private:
   friend class GameObject;
   friend class Context;
+  void NotifyMoved();
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  int trackedBelow_ = 0;
+  bool movedPending_ = false;
 };
 
 // Layout rectangle of user-interface elements: anchors in the parent's rect, a pivot, a
-// position of the pivot relative to the anchors and a size relative to them.
+// position of the pivot relative to the anchors and a size relative to them. Changes to what
+// sets its size (anchors, pivot, size delta, scale) are reported to the context's observers, so
+// the layout is only redone where something changed.
 class RectTransform : public Transform {
  public:
+  RectTransform() { AddKind(kKindRectTransform); }
+
   Vector2 anchorMin() const { return anchorMin_; }
   Vector2 anchorMax() const { return anchorMax_; }
   Vector2 pivot() const { return pivot_; }
   Vector2 anchoredPosition() const { return anchoredPosition_; }
   Vector2 sizeDelta() const { return sizeDelta_; }
-  void SetAnchorMin(const Vector2& v) { KeepPosition([&] { anchorMin_ = v; }); }
-  void SetAnchorMax(const Vector2& v) { KeepPosition([&] { anchorMax_ = v; }); }
-  void SetAnchors(const Vector2& mn, const Vector2& mx) { anchorMin_ = mn; anchorMax_ = mx; }
-  void SetPivot(const Vector2& v) { pivot_ = v; }
-  void SetAnchoredPosition(const Vector2& v) { anchoredPosition_ = v; }
-  void SetSizeDelta(const Vector2& v) { sizeDelta_ = v; }
+  void SetAnchorMin(const Vector2& v) { SetAnchors(v, anchorMax_); }
+  void SetAnchorMax(const Vector2& v) { SetAnchors(anchorMin_, v); }
+  void SetAnchors(const Vector2& mn, const Vector2& mx) {
+    if (SameBits(mn, anchorMin_) && SameBits(mx, anchorMax_)) return;
+    anchorMin_ = mn;
+    anchorMax_ = mx;
+    Resized();
+  }
+  void SetPivot(const Vector2& v) {
+    if (SameBits(v, pivot_)) return;
+    pivot_ = v;
+    Resized();
+  }
+  void SetAnchoredPosition(const Vector2& v) {
+    if (SameBits(v, anchoredPosition_)) return;
+    anchoredPosition_ = v;
+    Moved();
+  }
+  void SetSizeDelta(const Vector2& v) {
+    if (SameBits(v, sizeDelta_)) return;
+    sizeDelta_ = v;
+    Resized();
+  }
   Vector3 anchoredPosition3D() const { return {anchoredPosition_.x, anchoredPosition_.y, localZ_}; }
-  void SetAnchoredPosition3D(const Vector3& v) { anchoredPosition_ = {v.x, v.y}; localZ_ = v.z; }
+  void SetAnchoredPosition3D(const Vector3& v) {
+    if (SameBits(Vector2(v.x, v.y), anchoredPosition_) && SameBits(v.z, localZ_)) return;
+    anchoredPosition_ = {v.x, v.y};
+    localZ_ = v.z;
+    Moved();
+  }
   // Set the size along one axis (0 x, 1 y) as seen in the rect.
   void SetSizeWithCurrentAnchors(int axis, float size);
 
@@ -114,16 +171,29 @@ class RectTransform : public Transform {
 
   Vector3 localPosition() const override;
   void SetLocalPosition(const Vector3& p) override;
-  bool isRect() const override { return true; }
 
   // The root canvas sets its own size directly.
-  void SetDrivenSize(const Vector2& size) { drivenSize_ = size; hasDrivenSize_ = true; }
-  void ClearDrivenSize() { hasDrivenSize_ = false; }
+  void SetDrivenSize(const Vector2& size) {
+    if (hasDrivenSize_ && SameBits(size, drivenSize_)) return;
+    drivenSize_ = size;
+    hasDrivenSize_ = true;
+    Resized();
+  }
+  void ClearDrivenSize() {
+    if (!hasDrivenSize_) return;
+    hasDrivenSize_ = false;
+    Resized();
+  }
 
  private:
+  friend class Transform;
   Vector2 AnchorReference() const;
-  template <class F>
-  void KeepPosition(F&& f) { f(); }
+  const RectTransform* parentRect() const {
+    Transform* p = parent();
+    return p && p->isRect() ? static_cast<const RectTransform*>(p) : nullptr;
+  }
+  // A size input changed: the layout and anything following the pose hear of it.
+  void Resized();
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};

@@ -1,6 +1,7 @@
 #include "platform/json/json_utility.h"
 
 #include "platform/engine/log.h"
+#include "platform/json/json_limits.h"
 
 namespace Engine {
 
@@ -15,9 +16,11 @@ class LenientRead : public ReadContext {
 std::string JsonUtility::Dump(const OrderedJson& j, bool pretty) { return pretty ? j.dump(4) : j.dump(); }
 
 bool JsonUtility::Read(const std::string& text, const TypeInfo& info, void* obj) {
-  Json parsed = Json::parse(text, nullptr, false);
+  std::string why;
+  Json parsed = JsonLimits::Parse<Json>(text, &why);
   if (parsed.is_discarded()) {
-    Debug::LogError("JSON parse error: the text is not valid JSON");
+    Debug::LogError(why == "it is not valid JSON" ? std::string("JSON parse error: the text is not valid JSON")
+                                                  : "JSON parse error: the text is refused: " + why);
     return false;
   }
   if (!parsed.is_object()) {

@@ -1,73 +1,104 @@
 #include "platform/nrbf/binding.h"
 
+#include <bit>
+
 namespace Engine::Nrbf {
 
 namespace {
 constexpr std::string_view kListPrefix = "System.Collections.Generic.List`1[[";
 
-TypeInfo Int32Type() { return TypeInfo::MakePrimitive(PrimitiveType::Int32); }
-TypeInfo SingleType() { return TypeInfo::MakePrimitive(PrimitiveType::Single); }
+constexpr MemberInfo kVector2IntMembers[] = {PrimitiveMember("x", PrimitiveType::Int32),
+                                             PrimitiveMember("y", PrimitiveType::Int32)};
+constexpr MemberInfo kVector3Members[] = {PrimitiveMember("x", PrimitiveType::Single),
+                                          PrimitiveMember("y", PrimitiveType::Single),
+                                          PrimitiveMember("z", PrimitiveType::Single)};
+constexpr MemberInfo kEnumMembers[] = {PrimitiveMember("value__", PrimitiveType::Int32)};
+
+template <typename T>
+constexpr PrimitiveType TypeOf();
+template <>
+constexpr PrimitiveType TypeOf<bool>() { return PrimitiveType::Boolean; }
+template <>
+constexpr PrimitiveType TypeOf<int32_t>() { return PrimitiveType::Int32; }
+template <>
+constexpr PrimitiveType TypeOf<float>() { return PrimitiveType::Single; }
+
+template <typename T>
+T FromBits(uint64_t bits) {
+  if constexpr (std::is_same_v<T, bool>) return bits != 0;
+  else if constexpr (std::is_same_v<T, int32_t>) return static_cast<int32_t>(static_cast<uint32_t>(bits));
+  else return std::bit_cast<float>(static_cast<uint32_t>(bits));
+}
 }  // namespace
 
-TypeInfo Vector2IntType() { return TypeInfo::MakeClass(std::string(kVector2IntClass), std::string(kMathLibrary)); }
-TypeInfo Vector3Type() { return TypeInfo::MakeClass(std::string(kVector3Class), std::string(kMathLibrary)); }
-
-Handle AddVector2Int(Graph& graph, const Vector2Int& v) {
-  ClassObject object{std::string(kVector2IntClass), std::string(kMathLibrary), true, {}};
-  object.Add("x", Int32Type(), static_cast<int32_t>(v.x)).Add("y", Int32Type(), static_cast<int32_t>(v.y));
-  return graph.AddClass(std::move(object));
+void WriteVector2Int(RecordWriter& w, const Vector2Int& v, int32_t* described) {
+  w.ClassHead(w.NewValueId(), kVector2IntClass, kMathLibrary, kVector2IntMembers, described);
+  w.Int32(static_cast<int32_t>(v.x));
+  w.Int32(static_cast<int32_t>(v.y));
 }
 
-Handle AddVector3(Graph& graph, const Vector3& v) {
-  ClassObject object{std::string(kVector3Class), std::string(kMathLibrary), true, {}};
-  object.Add("x", SingleType(), v.x).Add("y", SingleType(), v.y).Add("z", SingleType(), v.z);
-  return graph.AddClass(std::move(object));
+void WriteVector3(RecordWriter& w, const Vector3& v, int32_t* described) {
+  w.ClassHead(w.NewValueId(), kVector3Class, kMathLibrary, kVector3Members, described);
+  w.Single(v.x);
+  w.Single(v.y);
+  w.Single(v.z);
 }
 
-std::optional<Vector2Int> ReadVector2Int(const Graph& graph, const Value& value) {
-  const ClassObject* object = graph.ClassAt(value);
+void WriteEnum(RecordWriter& w, std::string_view className, std::string_view library, int32_t value,
+               int32_t* described) {
+  w.ClassHead(w.NewValueId(), className, library, kEnumMembers, described);
+  w.Int32(value);
+}
+
+template <typename T>
+std::optional<T> ReadPrimitive(const IndexValue& v) {
+  if (!v.Is(TypeOf<T>())) return std::nullopt;
+  return FromBits<T>(v.bits);
+}
+
+template <typename T>
+std::optional<T> ReadPrimitive(const StreamIndex& index, const IndexObject& object, std::string_view name) {
+  const IndexValue* v = index.Member(object, name);
+  if (!v) return std::nullopt;
+  return ReadPrimitive<T>(*v);
+}
+template std::optional<bool> ReadPrimitive<bool>(const IndexValue&);
+template std::optional<int32_t> ReadPrimitive<int32_t>(const IndexValue&);
+template std::optional<float> ReadPrimitive<float>(const IndexValue&);
+template std::optional<bool> ReadPrimitive<bool>(const StreamIndex&, const IndexObject&, std::string_view);
+template std::optional<int32_t> ReadPrimitive<int32_t>(const StreamIndex&, const IndexObject&, std::string_view);
+template std::optional<float> ReadPrimitive<float>(const StreamIndex&, const IndexObject&, std::string_view);
+
+std::optional<Vector2Int> ReadVector2Int(const StreamIndex& index, const IndexValue& value) {
+  const IndexObject* object = index.ClassAt(value);
   if (!object) return std::nullopt;
-  auto x = ReadPrimitive<int32_t>(*object, "x");
-  auto y = ReadPrimitive<int32_t>(*object, "y");
+  auto x = ReadPrimitive<int32_t>(index, *object, "x");
+  auto y = ReadPrimitive<int32_t>(index, *object, "y");
   if (!x || !y) return std::nullopt;
   return Vector2Int(*x, *y);
 }
 
-std::optional<Vector3> ReadVector3(const Graph& graph, const Value& value) {
-  const ClassObject* object = graph.ClassAt(value);
+std::optional<Vector3> ReadVector3(const StreamIndex& index, const IndexValue& value) {
+  const IndexObject* object = index.ClassAt(value);
   if (!object) return std::nullopt;
-  auto x = ReadPrimitive<float>(*object, "x");
-  auto y = ReadPrimitive<float>(*object, "y");
-  auto z = ReadPrimitive<float>(*object, "z");
+  auto x = ReadPrimitive<float>(index, *object, "x");
+  auto y = ReadPrimitive<float>(index, *object, "y");
+  auto z = ReadPrimitive<float>(index, *object, "z");
   if (!x || !y || !z) return std::nullopt;
   return Vector3(*x, *y, *z);
 }
 
-Handle AddEnum(Graph& graph, std::string className, std::string library, int32_t value) {
-  ClassObject object{std::move(className), std::move(library), true, {}};
-  object.Add("value__", Int32Type(), value);
-  return graph.AddClass(std::move(object));
-}
-
-std::optional<int32_t> ReadEnum(const Graph& graph, const Value& value) {
-  const ClassObject* object = graph.ClassAt(value);
+std::optional<int32_t> ReadEnum(const StreamIndex& index, const IndexValue& value) {
+  const IndexObject* object = index.ClassAt(value);
   if (!object) return std::nullopt;
-  return ReadPrimitive<int32_t>(*object, "value__");
+  return ReadPrimitive<int32_t>(index, *object, "value__");
 }
 
-std::optional<std::string> ReadString(const Graph& graph, const ClassObject& object, std::string_view name) {
-  const Member* m = object.Find(name);
-  if (!m) return std::nullopt;
-  if (std::holds_alternative<Null>(m->value)) return std::string();
-  const StringObject* s = graph.StringAt(m->value);
+std::optional<std::string_view> ReadString(const StreamIndex& index, const IndexValue& value) {
+  if (value.IsNull()) return std::string_view();
+  const IndexObject* s = index.StringAt(value);
   if (!s) return std::nullopt;
-  return s->value;
-}
-
-Value StringTable::Get(Graph& graph, const std::string& text) {
-  auto it = handles_.find(text);
-  if (it == handles_.end()) it = handles_.emplace(text, graph.AddString(text)).first;
-  return it->second;
+  return s->text;
 }
 
 std::string ListClassName(std::string_view itemClass, std::string_view itemLibrary) {
@@ -79,8 +110,7 @@ std::string ListClassName(std::string_view itemClass, std::string_view itemLibra
   return name;
 }
 
-bool IsListOf(const ClassObject& list, std::string_view itemClass) {
-  std::string_view name = list.name;
+bool IsListOf(std::string_view name, std::string_view itemClass) {
   if (!name.starts_with(kListPrefix)) return false;
   name.remove_prefix(kListPrefix.size());
   if (!name.starts_with(itemClass)) return false;
@@ -88,30 +118,22 @@ bool IsListOf(const ClassObject& list, std::string_view itemClass) {
   return name.starts_with(",") || name.starts_with("]");
 }
 
-Handle EmptyArrays::Get(Graph& graph, const std::string& itemClass, const std::string& itemLibrary) {
-  auto it = handles_.find(itemClass);
-  if (it != handles_.end()) return it->second;
-  ArrayObject array;
-  array.lengths = {0};
-  array.itemType = TypeInfo::MakeClass(itemClass, itemLibrary);
-  Handle h = graph.AddArray(std::move(array));
-  handles_.emplace(itemClass, h);
-  return h;
-}
-
-std::optional<ListStorage> ReadListStorage(const Graph& graph, const Value& value, std::string_view itemClass) {
-  const ClassObject* list = graph.ClassAt(value);
-  if (!list || !IsListOf(*list, itemClass)) return std::nullopt;
-  const Member* itemsMember = list->Find("_items");
-  auto size = ReadPrimitive<int32_t>(*list, "_size");
-  auto version = ReadPrimitive<int32_t>(*list, "_version");
+std::optional<ListStorage> ReadListStorage(const StreamIndex& index, const IndexValue& value,
+                                           std::string_view itemClass) {
+  const IndexObject* list = index.ClassAt(value);
+  if (!list || !IsListOf(index.ClassName(*list), itemClass)) return std::nullopt;
+  const IndexValue* itemsMember = index.Member(*list, "_items");
+  auto size = ReadPrimitive<int32_t>(index, *list, "_size");
+  auto version = ReadPrimitive<int32_t>(index, *list, "_version");
   if (!itemsMember || !size || !version) return std::nullopt;
-  const ArrayObject* array = graph.ArrayAt(itemsMember->value);
-  if (!array || array->lengths.size() != 1 || !array->lowerBounds.empty()) return std::nullopt;
-  int capacity = array->lengths[0];
+  const IndexObject* array = index.ArrayAt(*itemsMember);
+  if (!array) return std::nullopt;
+  const IndexArray& a = index.arrays[array->array];
+  if (a.rank != 1 || index.HasLowerBounds(a)) return std::nullopt;
+  int capacity = index.Length(a, 0);
   if (*size < 0 || *size > capacity) return std::nullopt;
   ListStorage storage;
-  storage.items.assign(array->items.begin(), array->items.begin() + *size);
+  storage.items = std::span<const IndexValue>(index.values).subspan(array->first, static_cast<size_t>(*size));
   storage.capacity = capacity;
   storage.version = *version;
   return storage;

@@ -1,5 +1,5 @@
 #pragma once
-// MS-NRBF reader: builds an object graph from a serialisation stream.
+// MS-NRBF reader: builds an object graph from a serialisation stream (through its index, index.h).
 //
 // Reads every record of an object-graph stream: the header, libraries, all class records (with and
 // without member types, ClassWithId), strings, all array records, typed and untyped primitives,
@@ -24,6 +24,9 @@ struct ReadLimits {
   uint32_t maxMembers = 1u << 12;       // members of one class
   uint32_t maxRank = 32;                // dimensions of one array
   uint64_t maxTextBytes = 64ull << 20;  // names copied into the graph's objects, in total
+  // Members of every class record and items of every array, in total: each costs a byte or so of
+  // the stream and an entry in memory, so a few bytes repeated by ClassWithId cannot claim more.
+  uint64_t maxValues = 1u << 18;
 };
 
 // nullopt, with the reason in *error, for anything that is not a complete, consistent stream.

@@ -6,67 +6,18 @@
 #include <map>
 #include <string_view>
 
+#include "platform/nrbf/record_writer.h"
+
 namespace Engine::Nrbf {
 
 namespace {
 
-struct WriteFailure {
-  std::string reason;
-};
-
-[[noreturn]] void Fail(std::string reason) { throw WriteFailure{std::move(reason)}; }
-
 // Value types nested deeper than this can only be a value type that contains itself.
 constexpr int kMaxNesting = 64;
 
-class Output {
- public:
-  std::vector<uint8_t> bytes;
-
-  void U8(uint8_t v) { bytes.push_back(v); }
-  void U16(uint16_t v) { Little(v, 2); }
-  void U32(uint32_t v) { Little(v, 4); }
-  void U64(uint64_t v) { Little(v, 8); }
-  void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
-  void Record(RecordType type) { U8(static_cast<uint8_t>(type)); }
-
-  // [MS-NRBF] 2.1.1.6 LengthPrefixedString: 7-bit groups, low first, high bit "more follows".
-  void String(std::string_view s) {
-    if (s.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) Fail("string too long");
-    uint32_t length = static_cast<uint32_t>(s.size());
-    do {
-      uint8_t b = length & 0x7F;
-      length >>= 7;
-      if (length) b |= 0x80;
-      U8(b);
-    } while (length);
-    bytes.insert(bytes.end(), s.begin(), s.end());
-  }
-
-  void Utf8(char32_t c) {
-    if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) Fail("char is not a Unicode scalar value");
-    if (c < 0x80) {
-      U8(static_cast<uint8_t>(c));
-    } else if (c < 0x800) {
-      U8(static_cast<uint8_t>(0xC0 | (c >> 6)));
-      U8(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-      U8(static_cast<uint8_t>(0xE0 | (c >> 12)));
-      U8(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-      U8(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-    } else {
-      U8(static_cast<uint8_t>(0xF0 | (c >> 18)));
-      U8(static_cast<uint8_t>(0x80 | ((c >> 12) & 0x3F)));
-      U8(static_cast<uint8_t>(0x80 | ((c >> 6) & 0x3F)));
-      U8(static_cast<uint8_t>(0x80 | (c & 0x3F)));
-    }
-  }
-
- private:
-  void Little(uint64_t v, int n) {
-    for (int i = 0; i < n; ++i) bytes.push_back(static_cast<uint8_t>(v >> (8 * i)));
-  }
-};
+MemberInfo InfoOf(const Member& m) {
+  return {m.name, m.type.binaryType, m.type.primitive, m.type.className, m.type.library};
+}
 
 class Writer {
  public:
@@ -74,81 +25,23 @@ class Writer {
 
   std::vector<uint8_t> Run() {
     if (!graph_.Contains(graph_.root)) Fail("the root is not an object of the graph");
-    int32_t rootId = NewId();
+    int32_t rootId = w_.NewId();
     ids_[graph_.root.index] = rootId;
-    out_.Record(RecordType::SerializedStreamHeader);
-    out_.I32(rootId);
-    out_.I32(-1);  // header id
-    out_.I32(1);   // major version
-    out_.I32(0);   // minor version
+    w_.Header(rootId);
     queue_.push_back(graph_.root);
     while (!queue_.empty()) {
       Handle h = queue_.front();
       queue_.pop_front();
       WriteObject(h, ids_[h.index]);
     }
-    out_.Record(RecordType::MessageEnd);
-    return std::move(out_.bytes);
+    w_.End();
+    return w_.Take();
   }
 
  private:
-  int32_t NewId() {
-    if (nextId_ == std::numeric_limits<int32_t>::max()) Fail("too many objects");
-    return nextId_++;
-  }
-
-  int32_t NewValueId() {
-    if (nextValueId_ == std::numeric_limits<int32_t>::min()) Fail("too many objects");
-    return nextValueId_--;
-  }
-
   const Graph::Object& ObjectAt(Handle h) const {
     if (!graph_.Contains(h)) Fail("a value refers to a handle outside the graph");
     return graph_.Get(h);
-  }
-
-  // The library's id, writing its BinaryLibrary record the first time.
-  int32_t Library(const std::string& name) {
-    auto it = libraries_.find(name);
-    if (it != libraries_.end()) return it->second;
-    int32_t id = NewId();
-    libraries_.emplace(name, id);
-    out_.Record(RecordType::BinaryLibrary);
-    out_.I32(id);
-    out_.String(name);
-    return id;
-  }
-
-  void NeedLibraryOf(const TypeInfo& type) {
-    if (type.binaryType != BinaryType::Class) return;
-    if (type.library.empty()) Fail("class type '" + type.className + "' names no library");
-    Library(type.library);
-  }
-
-  void TypeEnum(const TypeInfo& type) {
-    if (static_cast<uint8_t>(type.binaryType) > static_cast<uint8_t>(BinaryType::PrimitiveArray)) {
-      Fail("unknown binary type");
-    }
-    out_.U8(static_cast<uint8_t>(type.binaryType));
-  }
-
-  void AdditionalInfo(const TypeInfo& type) {
-    switch (type.binaryType) {
-      case BinaryType::Primitive:
-      case BinaryType::PrimitiveArray:
-        if (!IsValidPrimitive(type.primitive)) Fail("primitive type missing");
-        out_.U8(static_cast<uint8_t>(type.primitive));
-        break;
-      case BinaryType::SystemClass:
-        out_.String(type.className);
-        break;
-      case BinaryType::Class:
-        out_.String(type.className);
-        out_.I32(libraries_.at(type.library));
-        break;
-      default:
-        break;
-    }
   }
 
   void WriteObject(Handle h, int32_t id) {
@@ -158,9 +51,7 @@ class Writer {
     } else if (const auto* a = std::get_if<ArrayObject>(&object)) {
       WriteArray(*a, id, 0);
     } else if (const auto* s = std::get_if<StringObject>(&object)) {
-      out_.Record(RecordType::BinaryObjectString);
-      out_.I32(id);
-      out_.String(s->value);
+      w_.StringRecord(id, s->value);
     } else {
       Fail("a value refers to an empty object slot");
     }
@@ -184,26 +75,9 @@ class Writer {
   }
 
   void WriteClass(const ClassObject& c, int32_t id, int depth) {
-    std::string key = ClassKey(c);
-    auto known = metadata_.find(key);
-    if (known != metadata_.end()) {
-      out_.Record(RecordType::ClassWithId);
-      out_.I32(id);
-      out_.I32(known->second);
-    } else {
-      int32_t libraryId = c.library.empty() ? 0 : Library(c.library);
-      for (const Member& m : c.members) NeedLibraryOf(m.type);
-      out_.Record(c.library.empty() ? RecordType::SystemClassWithMembersAndTypes
-                                    : RecordType::ClassWithMembersAndTypes);
-      out_.I32(id);
-      out_.String(c.name);
-      out_.I32(static_cast<int32_t>(c.members.size()));
-      for (const Member& m : c.members) out_.String(m.name);
-      for (const Member& m : c.members) TypeEnum(m.type);
-      for (const Member& m : c.members) AdditionalInfo(m.type);
-      if (!c.library.empty()) out_.I32(libraryId);
-      metadata_.emplace(std::move(key), id);
-    }
+    infos_.clear();
+    for (const Member& m : c.members) infos_.push_back(InfoOf(m));
+    w_.ClassHead(id, c.name, c.library, infos_, &metadata_[ClassKey(c)]);
     for (const Member& m : c.members) WriteValue(m.type, m.value, depth);
   }
 
@@ -222,31 +96,55 @@ class Writer {
     if (static_cast<uint8_t>(a.shape) > static_cast<uint8_t>(ArrayShape::RectangularOffset))
       Fail("unknown array shape");
 
+    Output& out = w_.out;
     bool single = a.shape == ArrayShape::Single && a.lengths.size() == 1;
     if (single && a.itemType.binaryType == BinaryType::Primitive) {
       if (!IsValidPrimitive(a.itemType.primitive)) Fail("primitive type missing");
-      out_.Record(RecordType::ArraySinglePrimitive);
-      out_.I32(id);
-      out_.I32(a.lengths[0]);
-      out_.U8(static_cast<uint8_t>(a.itemType.primitive));
+      out.Record(RecordType::ArraySinglePrimitive);
+      out.I32(id);
+      out.I32(a.lengths[0]);
+      out.U8(static_cast<uint8_t>(a.itemType.primitive));
     } else if (single && a.itemType.binaryType == BinaryType::Object) {
-      out_.Record(RecordType::ArraySingleObject);
-      out_.I32(id);
-      out_.I32(a.lengths[0]);
+      out.Record(RecordType::ArraySingleObject);
+      out.I32(id);
+      out.I32(a.lengths[0]);
     } else if (single && a.itemType.binaryType == BinaryType::String) {
-      out_.Record(RecordType::ArraySingleString);
-      out_.I32(id);
-      out_.I32(a.lengths[0]);
+      out.Record(RecordType::ArraySingleString);
+      out.I32(id);
+      out.I32(a.lengths[0]);
+    } else if (single && a.itemType.binaryType == BinaryType::Class) {
+      if (a.itemType.library.empty()) Fail("class type '" + a.itemType.className + "' names no library");
+      w_.ClassArrayHead(id, a.lengths[0], a.itemType.className, a.itemType.library);
     } else {
-      NeedLibraryOf(a.itemType);
-      out_.Record(RecordType::BinaryArray);
-      out_.I32(id);
-      out_.U8(static_cast<uint8_t>(a.shape));
-      out_.I32(static_cast<int32_t>(a.lengths.size()));
-      for (int32_t length : a.lengths) out_.I32(length);
-      for (int32_t bound : a.lowerBounds) out_.I32(bound);
-      TypeEnum(a.itemType);
-      AdditionalInfo(a.itemType);
+      if (a.itemType.binaryType == BinaryType::Class) {
+        if (a.itemType.library.empty()) Fail("class type '" + a.itemType.className + "' names no library");
+        w_.Library(a.itemType.library);
+      }
+      if (static_cast<uint8_t>(a.itemType.binaryType) > static_cast<uint8_t>(BinaryType::PrimitiveArray))
+        Fail("unknown binary type");
+      out.Record(RecordType::BinaryArray);
+      out.I32(id);
+      out.U8(static_cast<uint8_t>(a.shape));
+      out.I32(static_cast<int32_t>(a.lengths.size()));
+      for (int32_t length : a.lengths) out.I32(length);
+      for (int32_t bound : a.lowerBounds) out.I32(bound);
+      out.U8(static_cast<uint8_t>(a.itemType.binaryType));
+      switch (a.itemType.binaryType) {
+        case BinaryType::Primitive:
+        case BinaryType::PrimitiveArray:
+          if (!IsValidPrimitive(a.itemType.primitive)) Fail("primitive type missing");
+          out.U8(static_cast<uint8_t>(a.itemType.primitive));
+          break;
+        case BinaryType::SystemClass:
+          out.String(a.itemType.className);
+          break;
+        case BinaryType::Class:
+          out.String(a.itemType.className);
+          out.I32(w_.Library(a.itemType.library));
+          break;
+        default:
+          break;
+      }
     }
 
     if (a.itemType.binaryType == BinaryType::Primitive) {
@@ -262,15 +160,7 @@ class Writer {
       }
       size_t run = 1;
       while (i + run < a.items.size() && std::holds_alternative<Null>(a.items[i + run])) ++run;
-      if (run == 1) {
-        out_.Record(RecordType::ObjectNull);
-      } else if (run < 256) {
-        out_.Record(RecordType::ObjectNullMultiple256);
-        out_.U8(static_cast<uint8_t>(run));
-      } else {
-        out_.Record(RecordType::ObjectNullMultiple);
-        out_.I32(static_cast<int32_t>(run));
-      }
+      w_.NullRun(run);
       i += run;
     }
   }
@@ -281,7 +171,7 @@ class Writer {
       return;
     }
     if (std::holds_alternative<Null>(value)) {
-      out_.Record(RecordType::ObjectNull);
+      w_.Null();
       return;
     }
     if (const Handle* h = std::get_if<Handle>(&value)) {
@@ -289,9 +179,9 @@ class Writer {
       return;
     }
     if (type.binaryType != BinaryType::Object) Fail("a primitive value in a member of object type");
-    out_.Record(RecordType::MemberPrimitiveTyped);
+    w_.out.Record(RecordType::MemberPrimitiveTyped);
     PrimitiveType primitive = PrimitiveTypeOf(value);
-    out_.U8(static_cast<uint8_t>(primitive));
+    w_.out.U8(static_cast<uint8_t>(primitive));
     WritePrimitive(primitive, value);
   }
 
@@ -301,15 +191,7 @@ class Writer {
       if (type.binaryType != BinaryType::String && type.binaryType != BinaryType::Object) {
         Fail("a string in a member of another type");
       }
-      if (int32_t id = ids_[h.index]) {
-        Reference(id);
-        return;
-      }
-      int32_t id = NewId();
-      ids_[h.index] = id;
-      out_.Record(RecordType::BinaryObjectString);
-      out_.I32(id);
-      out_.String(s->value);
+      w_.String(s->value, &ids_[h.index]);
       return;
     }
     if (type.binaryType == BinaryType::String) Fail("a member of string type refers to a non-string");
@@ -317,70 +199,66 @@ class Writer {
     const auto* c = std::get_if<ClassObject>(&object);
     if (c && c->valueType) {
       if (depth + 1 > kMaxNesting) Fail("value types nested too deep");
-      WriteClass(*c, NewValueId(), depth + 1);
+      WriteClass(*c, w_.NewValueId(), depth + 1);
       return;
     }
     int32_t id = ids_[h.index];
     if (!id) {
-      id = NewId();
+      id = w_.NewId();
       ids_[h.index] = id;
       queue_.push_back(h);
     }
-    Reference(id);
-  }
-
-  void Reference(int32_t id) {
-    out_.Record(RecordType::MemberReference);
-    out_.I32(id);
+    w_.Reference(id);
   }
 
   void WritePrimitive(PrimitiveType type, const Value& value) {
     if (PrimitiveTypeOf(value) != type) Fail("a value does not match its primitive type");
+    Output& out = w_.out;
     switch (type) {
       case PrimitiveType::Boolean:
-        out_.U8(std::get<bool>(value) ? 1 : 0);
+        out.U8(std::get<bool>(value) ? 1 : 0);
         break;
       case PrimitiveType::Byte:
-        out_.U8(std::get<uint8_t>(value));
+        out.U8(std::get<uint8_t>(value));
         break;
       case PrimitiveType::SByte:
-        out_.U8(static_cast<uint8_t>(std::get<int8_t>(value)));
+        out.U8(static_cast<uint8_t>(std::get<int8_t>(value)));
         break;
       case PrimitiveType::Int16:
-        out_.U16(static_cast<uint16_t>(std::get<int16_t>(value)));
+        out.U16(static_cast<uint16_t>(std::get<int16_t>(value)));
         break;
       case PrimitiveType::UInt16:
-        out_.U16(std::get<uint16_t>(value));
+        out.U16(std::get<uint16_t>(value));
         break;
       case PrimitiveType::Int32:
-        out_.U32(static_cast<uint32_t>(std::get<int32_t>(value)));
+        out.U32(static_cast<uint32_t>(std::get<int32_t>(value)));
         break;
       case PrimitiveType::UInt32:
-        out_.U32(std::get<uint32_t>(value));
+        out.U32(std::get<uint32_t>(value));
         break;
       case PrimitiveType::Int64:
-        out_.U64(static_cast<uint64_t>(std::get<int64_t>(value)));
+        out.U64(static_cast<uint64_t>(std::get<int64_t>(value)));
         break;
       case PrimitiveType::UInt64:
-        out_.U64(std::get<uint64_t>(value));
+        out.U64(std::get<uint64_t>(value));
         break;
       case PrimitiveType::Single:
-        out_.U32(std::bit_cast<uint32_t>(std::get<float>(value)));
+        w_.Single(std::get<float>(value));
         break;
       case PrimitiveType::Double:
-        out_.U64(std::bit_cast<uint64_t>(std::get<double>(value)));
+        out.U64(std::bit_cast<uint64_t>(std::get<double>(value)));
         break;
       case PrimitiveType::Char:
-        out_.Utf8(std::get<Char>(value).value);
+        out.Utf8(std::get<Char>(value).value);
         break;
       case PrimitiveType::Decimal:
-        out_.String(std::get<Decimal>(value).text);
+        out.String(std::get<Decimal>(value).text);
         break;
       case PrimitiveType::TimeSpan:
-        out_.U64(static_cast<uint64_t>(std::get<TimeSpan>(value).ticks));
+        out.U64(static_cast<uint64_t>(std::get<TimeSpan>(value).ticks));
         break;
       case PrimitiveType::DateTime:
-        out_.U64(std::get<DateTime>(value).value);
+        out.U64(std::get<DateTime>(value).value);
         break;
       default:
         Fail("not a primitive type");
@@ -388,13 +266,11 @@ class Writer {
   }
 
   const Graph& graph_;
-  Output out_;
+  RecordWriter w_;
   std::vector<int32_t> ids_;  // stream id per handle, 0 while not yet given one
   std::deque<Handle> queue_;
-  std::map<std::string, int32_t> libraries_;
   std::map<std::string, int32_t> metadata_;  // class layout -> id of the record that described it
-  int32_t nextId_ = 1;
-  int32_t nextValueId_ = -1;
+  std::vector<MemberInfo> infos_;
 };
 
 }  // namespace
@@ -402,7 +278,7 @@ class Writer {
 std::optional<std::vector<uint8_t>> Write(const Graph& graph, std::string* error) {
   try {
     return Writer(graph).Run();
-  } catch (const WriteFailure& failure) {
+  } catch (const StreamError& failure) {
     if (error) *error = failure.reason;
     return std::nullopt;
   }

@@ -23,6 +23,11 @@ void Collider::OnDisable() {
     if (auto* w = ctx->Find<PhysicsWorld>()) w->Remove(this);
 }
 void Collider::OnDestroy() { OnDisable(); }
+void Collider::ShapeChanged() {
+  if (!registered_) return;
+  if (auto* ctx = Context::CurrentOrNull())
+    if (auto* w = ctx->Find<PhysicsWorld>()) w->Refile(this);
+}
 
 namespace {
 
@@ -139,17 +144,17 @@ Bounds TransformBounds(const Matrix4x4& m, const Bounds& local) {
 
 // ---- box --------------------------------------------------------------------------------------
 
-Bounds BoxCollider::bounds() const { return TransformBounds(transform()->localToWorldMatrix(), Bounds(center, size)); }
+Bounds BoxCollider::bounds() const { return TransformBounds(transform()->localToWorldMatrix(), Bounds(center_, size_)); }
 
 OrientedBox BoxCollider::WorldBox() const {
   Matrix4x4 m = transform()->localToWorldMatrix();
   OrientedBox b;
-  b.center = Vector3(m * Vector4(center, 1));
+  b.center = Vector3(m * Vector4(center_, 1));
   for (int i = 0; i < 3; ++i) {
     Vector3 axis = Vector3(m[i]);
     float len = glm::length(axis);
     b.axis[i] = len > 0 ? axis / len : Vector3(i == 0, i == 1, i == 2);
-    b.halfExtents[i] = std::fabs(size[i]) * 0.5f * len;
+    b.halfExtents[i] = std::fabs(size_[i]) * 0.5f * len;
   }
   return b;
 }
@@ -159,10 +164,10 @@ bool BoxCollider::IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hi
   Matrix4x4 inv = glm::inverse(world);
   Vector3 o = Vector3(inv * Vector4(ray.origin, 1));
   Vector3 d = Vector3(inv * Vector4(ray.direction, 0));
-  Vector3 half = glm::abs(size) * 0.5f;
+  Vector3 half = glm::abs(size_) * 0.5f;
   float t = 0, sign = 0;
   int axis = -1;
-  if (!RayBox(o, d, center - half, center + half, t, axis, sign)) return false;
+  if (!RayBox(o, d, center_ - half, center_ + half, t, axis, sign)) return false;
   // A ray that starts inside the box does not see it.
   if (t < 0 || axis < 0) return false;
   Vector3 local = o + d * t;

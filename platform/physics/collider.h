@@ -1,6 +1,7 @@
 #pragma once
 // Colliders: the shapes that ray casts and overlap tests see. A collider takes part while it is
 // enabled and its object is active; one whose destruction has been asked for is left out.
+#include <cstdint>
 #include <memory>
 
 #include "platform/engine/component.h"
@@ -30,6 +31,7 @@ struct OrientedBox {
 
 class Collider : public Component {
  public:
+  Collider() { AddKind(kKindCollider); }
   bool isTrigger = false;
 
   // Box around the collider in world space.
@@ -49,12 +51,33 @@ class Collider : public Component {
   void OnEnable() override;
   void OnDisable() override;
   void OnDestroy() override;
+  bool HasFrameUpdate() const override { return false; }
+  // The shape changed: the physics world re-files a registered collider.
+  void ShapeChanged();
+
+ private:
+  friend class PhysicsWorld;
+  // Kept by the world while registered.
+  uint64_t worldSeq_ = 0;        // enabling order
+  int worldLayer_ = -1;          // the layer bucket it is filed under
+  bool registered_ = false;
+  bool hashed_ = false;          // filed in the cell table (else always tested)
+  int cellLo_[3] = {0, 0, 0}, cellHi_[3] = {-1, -1, -1};
+  uint64_t queryStamp_ = 0;
 };
 
 class BoxCollider : public Collider {
  public:
-  Vector3 center{0};
-  Vector3 size{1, 1, 1};
+  Vector3 center() const { return center_; }
+  void SetCenter(const Vector3& c) {
+    center_ = c;
+    ShapeChanged();
+  }
+  Vector3 size() const { return size_; }
+  void SetSize(const Vector3& s) {
+    size_ = s;
+    ShapeChanged();
+  }
 
   Bounds bounds() const override;
   bool IntersectRay(const Ray& ray, float maxDistance, RaycastHit& hit) const override;
@@ -65,9 +88,13 @@ class BoxCollider : public Collider {
   template <class D>
   static void Describe(D& d) {
     Collider::Describe(d);
-    d.Field("center", &BoxCollider::center);
-    d.Field("size", &BoxCollider::size);
+    d.Field("center", &BoxCollider::center_);
+    d.Field("size", &BoxCollider::size_);
   }
+
+ private:
+  Vector3 center_{0};
+  Vector3 size_{1, 1, 1};
 };
 
 // Triangles of a mesh: the object's mesh filter's when none is set.

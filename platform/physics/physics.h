@@ -4,6 +4,7 @@
 // Named layers come from content/project.json (see ContentLoader::LoadProjectSettings).
 #include <limits>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/engine/context.h"
@@ -36,18 +37,51 @@ struct FieldCodec<LayerMask> {
   static void Clone(const LayerMask& s, LayerMask& d, CloneContext&) { d = s; }
 };
 
-// The colliders of one world; components register themselves while enabled.
-class PhysicsWorld : public Service {
+// The colliders of one world; components register themselves while enabled. Small boxes are
+// also filed in a table of world cells by the box around them, so an overlap query looks only at
+// the colliders near it; every move, shape or layer change of a registered collider re-files it
+// before the next query.
+class PhysicsWorld : public Service, public SceneObserver {
  public:
-  explicit PhysicsWorld(Context&) {}
+  explicit PhysicsWorld(Context& ctx);
+  ~PhysicsWorld() override;
   static PhysicsWorld& Get() { return Context::Current().Get<PhysicsWorld>(); }
   void Add(Collider* c);
   void Remove(Collider* c);
-  // Live colliders, in the order they were enabled.
+  // A registered collider's shape changed.
+  void Refile(Collider* c);
+  // Live colliders on the layers of the mask, in the order they were enabled.
   std::vector<Collider*> Live(int layerMask) const;
+  // Live colliders that touch or lie inside the box, in enabling order.
+  std::vector<Collider*> Overlapping(const OrientedBox& box, int layerMask);
+  // The same answer by testing every live collider (what the cell table must agree with).
+  std::vector<Collider*> OverlappingByScan(const OrientedBox& box, int layerMask) const;
+
+  // Side of a cell of the table, world units.
+  static constexpr float kCellSize = 0.25f;
+  // Colliders spanning more cells than this are tested on every query instead.
+  static constexpr int kMaxCellsPerCollider = 64;
 
  private:
-  std::vector<Collider*> colliders_;
+  void TransformMoved(Transform* t) override;
+  void TransformGone(Transform* t) override;
+  void LayerChanged(GameObject* g) override;
+  // Files moved colliders again.
+  void Sync();
+  void File(Collider* c);
+  void Unfile(Collider* c);
+  static bool BySeq(const Collider* a, const Collider* b);
+  static void InsertBySeq(std::vector<Collider*>& list, Collider* c);
+  static void EraseFrom(std::vector<Collider*>& list, Collider* c);
+
+  Context& ctx_;
+  std::vector<Collider*> colliders_;       // every registered collider, enabling order
+  std::vector<Collider*> byLayer_[32];     // the same by layer, enabling order
+  std::vector<Collider*> unfiled_;         // registered and not in the table (mesh, large, odd)
+  std::unordered_map<uint64_t, std::vector<Collider*>> cells_;
+  std::vector<Transform*> moved_;
+  uint64_t nextSeq_ = 1;
+  uint64_t queryStamp_ = 0;
 };
 
 namespace Physics {

@@ -4,10 +4,10 @@
 
 #include <climits>
 #include <cmath>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
+#include "platform/engine/aside.h"
 #include "platform/engine/log.h"
 #include "platform/prefs/player_prefs.h"
 
@@ -58,24 +58,6 @@ std::string Quoted(std::string_view key) {
   out.append(key);
   out.push_back('"');
   return out;
-}
-
-std::string Timestamp() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
-  return buf;
-}
-
-// "<path>.corrupt-<time>", numbered when that name is taken.
-std::string AsideName(const std::string& path) {
-  std::error_code ec;
-  std::string aside = path + ".corrupt-" + Timestamp();
-  for (int n = 1; fs::exists(aside, ec) || fs::exists(aside + "-wal", ec); ++n)
-    aside = path + ".corrupt-" + Timestamp() + "-" + std::to_string(n);
-  return aside;
 }
 
 size_t EntrySize(std::string_view key, const std::optional<std::variant<int, float, std::string>>& v) {

@@ -8,6 +8,7 @@
 #include "platform/device/application.h"
 #include "platform/engine/log.h"
 #include "platform/engine/type_registry.h"
+#include "platform/json/json_limits.h"
 
 namespace Engine {
 
@@ -150,8 +151,7 @@ class FileReadContext : public ReadContext {
 std::shared_ptr<Asset> LoadMaterialFile(const std::string& path) {
   std::string file = Resources::FindFile(path, ".json");
   if (file.empty()) return nullptr;
-  std::ifstream in(file);
-  Json j = Json::parse(in, nullptr, false);
+  Json j = JsonLimits::ParseFile<Json>(file, nullptr, JsonLimits::kMaxContentBytes);
   FileReadContext ctx;
   ctx.file = ContentLabel(file);
   auto texture = [&](const Json& v) -> std::shared_ptr<Texture2D> {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/engine/log.h"
+#include "platform/json/json_limits.h"
 
 namespace Engine {
 
@@ -289,8 +290,7 @@ std::shared_ptr<Asset> LoadMeshFile(const std::string& path) {
   }
   std::string file = Resources::FindFile(path, ".json");
   if (file.empty()) return nullptr;
-  std::ifstream in(file);
-  nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+  nlohmann::json j = JsonLimits::ParseFile(file, nullptr, JsonLimits::kMaxContentBytes);
   auto fail = [&](const std::string& why) -> std::shared_ptr<Asset> {
     Debug::LogError("Content error: " + file + ": " + why);
     return nullptr;

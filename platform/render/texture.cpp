@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/engine/log.h"
+#include "platform/json/json_limits.h"
 
 namespace Engine {
 
@@ -229,8 +230,7 @@ std::shared_ptr<Sprite> LoadSpriteFromPng(const std::string& path) {
   float ppu = 100;
   std::string meta = Resources::FindFile(path, ".sprite.json");
   if (!meta.empty()) {
-    std::ifstream in(meta);
-    nlohmann::json j = nlohmann::json::parse(in, nullptr, false);
+    nlohmann::json j = JsonLimits::ParseFile(meta, nullptr, JsonLimits::kMaxContentBytes);
     auto num = [](const nlohmann::json& a, size_t i) { return a.size() > i && a[i].is_number() ? a[i].get<float>() : 0.0f; };
     if (!j.is_object()) {
       Debug::LogError("Content error: " + meta + ": not a JSON object");

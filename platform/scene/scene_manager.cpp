@@ -6,6 +6,7 @@
 
 #include "platform/content/content_loader.h"
 #include "platform/device/application.h"
+#include "platform/json/json_limits.h"
 
 namespace Engine {
 
@@ -19,12 +20,12 @@ void SceneManager::ReadBuildList() {
   if (buildListRead_) return;
   buildListRead_ = true;
   std::string file = Application::contentPath() + "/build.json";
-  std::ifstream in(file);
-  if (!in) {
+  std::string why;
+  Json doc = JsonLimits::ParseFile<Json>(file, &why, JsonLimits::kMaxContentBytes);
+  if (why == "it cannot be opened") {
     Debug::LogError("Scene build list not found: " + file);
     return;
   }
-  Json doc = Json::parse(in, nullptr, false);
   if (doc.is_discarded() || !doc.contains("scenes") || !doc["scenes"].is_array()) {
     Debug::LogError("Scene build list is not valid: " + file);
     return;

@@ -81,8 +81,7 @@ AdPlaceholder::AdPlaceholder(Context& ctx) : ctx_(ctx) {
     else Debug::LogWarning(std::string(where) + ": close is auto or button, not " + v);
   };
   if (auto it = s.find("close"); it != s.end() && it->is_string()) applyClose(it->get<std::string>(), "ad_placeholder");
-  if (auto it = s.find("auto_close_after"); it != s.end() && it->is_number() && it->get<double>() >= 0)
-    settings_.autoCloseAfter = it->get<double>();
+  ReadSetting(s, "ad_placeholder", "auto_close_after", 0.0, kMaxSettingSeconds, settings_.autoCloseAfter);
   if (std::string v = Env("RR_ADS_CLOSE"); !v.empty()) applyClose(v, "RR_ADS_CLOSE");
   EnvSeconds("RR_ADS_AUTO_CLOSE", settings_.autoCloseAfter);
   hook_ = ctx_.AddFrameHook(FramePhase::FrameStart, -90, [this] { Tick(); });

@@ -43,7 +43,23 @@ class DelayedDelivery {
 nlohmann::json ReadSettingsSection(const std::string& section);
 // An environment variable, or empty.
 std::string Env(const char* name);
-// Reads a number of seconds from an environment variable into `value` when it is set and valid.
+// The longest wait any stand-in setting may ask for: a day.
+constexpr double kMaxSettingSeconds = 86400;
+// Reads a number of seconds (0 to a day) from an environment variable into `value` when it is set
+// and valid.
 void EnvSeconds(const char* name, double& value);
+
+// Settings of a section of sdk_settings.json, each bounded: a number outside [lo, hi] is brought
+// to the nearer end, a text longer than `maxBytes` is refused, each with a warning naming
+// `where` ("analytics.latency"); a value of another kind leaves `value` as it is.
+void ReadSetting(const nlohmann::json& section, const std::string& where, const char* key, double lo, double hi,
+                 double& value);
+void ReadSetting(const nlohmann::json& section, const std::string& where, const char* key, int lo, int hi,
+                 int& value);
+void ReadSetting(const nlohmann::json& section, const std::string& where, const char* key, size_t maxBytes,
+                 std::string& value);
+// A file the stand-ins keep in the data folder: a relative path whose parts are plain names (no
+// "..", no empty part). A setting naming anything else is refused with a warning.
+bool IsDataFolderFile(const std::string& name);
 
 }  // namespace Engine::Sdk

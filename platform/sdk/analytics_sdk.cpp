@@ -58,15 +58,25 @@ Analytics::Analytics(Context& ctx) : ctx_(ctx), delivery_(ctx) {
     if (auto st = ParseDependencyStatus(it->get<std::string>())) settings_.dependency = *st;
     else Debug::LogWarning("analytics settings: unknown dependency status " + it->get<std::string>());
   }
-  if (auto it = s.find("latency"); it != s.end() && it->is_number()) settings_.dependencyLatency = it->get<double>();
-  if (auto it = s.find("endpoint"); it != s.end() && it->is_string()) settings_.endpoint = it->get<std::string>();
-  if (auto it = s.find("events_file"); it != s.end() && it->is_string()) settings_.eventsFile = it->get<std::string>();
-  if (auto it = s.find("token"); it != s.end() && it->is_string()) settings_.token = it->get<std::string>();
-  if (auto it = s.find("messages"); it != s.end() && it->is_array())
-    for (auto& m : *it)
-      if (m.is_string()) settings_.messageSenders.push_back(m.get<std::string>());
-  if (auto it = s.find("messaging_latency"); it != s.end() && it->is_number())
-    settings_.messagingLatency = it->get<double>();
+  ReadSetting(s, "analytics", "latency", 0.0, kMaxSettingSeconds, settings_.dependencyLatency);
+  ReadSetting(s, "analytics", "endpoint", 2048, settings_.endpoint);
+  std::string eventsFile = settings_.eventsFile;
+  ReadSetting(s, "analytics", "events_file", 255, eventsFile);
+  // The events go nowhere but into the data folder.
+  if (eventsFile.empty() || IsDataFolderFile(eventsFile)) settings_.eventsFile = eventsFile;
+  else Debug::LogWarning("SDK settings: analytics.events_file \"" + eventsFile +
+                         "\" is not a file name inside the data folder; ignored");
+  ReadSetting(s, "analytics", "token", 4096, settings_.token);
+  if (auto it = s.find("messages"); it != s.end() && it->is_array()) {
+    for (auto& m : *it) {
+      if (settings_.messageSenders.size() >= 64) {
+        Debug::LogWarning("SDK settings: analytics.messages lists more than 64 senders; the rest are ignored");
+        break;
+      }
+      if (m.is_string() && m.get_ref<const std::string&>().size() <= 256) settings_.messageSenders.push_back(m.get<std::string>());
+    }
+  }
+  ReadSetting(s, "analytics", "messaging_latency", 0.0, kMaxSettingSeconds, settings_.messagingLatency);
 
   if (std::string v = Env("RR_ANALYTICS_DEPENDENCY"); !v.empty()) {
     if (auto st = ParseDependencyStatus(v)) settings_.dependency = *st;

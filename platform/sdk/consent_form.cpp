@@ -118,7 +118,7 @@ ConsentInformation::ConsentInformation(Context& ctx) : ctx_(ctx), delivery_(ctx)
   ReadFailure(s, "show", "RR_CONSENT_SHOW", settings_.showFails);
   if (auto it = s.find("required"); it != s.end() && it->is_boolean()) settings_.required = it->get<bool>();
   if (std::string v = Env("RR_CONSENT_REQUIRED"); !v.empty()) settings_.required = v != "0";
-  if (auto it = s.find("latency"); it != s.end() && it->is_number()) settings_.latency = it->get<double>();
+  ReadSetting(s, "consent", "latency", 0.0, kMaxSettingSeconds, settings_.latency);
   EnvSeconds("RR_CONSENT_LATENCY", settings_.latency);
   auto dismissal = [this](const std::string& v, const std::string& where) {
     if (auto d = ParseDismissal(v)) settings_.dismiss = d;
@@ -126,7 +126,7 @@ ConsentInformation::ConsentInformation(Context& ctx) : ctx_(ctx), delivery_(ctx)
   };
   if (auto it = s.find("dismiss"); it != s.end() && it->is_string()) dismissal(it->get<std::string>(), "consent settings");
   if (std::string v = Env("RR_CONSENT_DISMISS"); !v.empty()) dismissal(v, "RR_CONSENT_DISMISS");
-  if (auto it = s.find("dismiss_delay"); it != s.end() && it->is_number()) settings_.dismissDelay = it->get<double>();
+  ReadSetting(s, "consent", "dismiss_delay", 0.0, kMaxSettingSeconds, settings_.dismissDelay);
   EnvSeconds("RR_CONSENT_DISMISS_DELAY", settings_.dismissDelay);
 }
 

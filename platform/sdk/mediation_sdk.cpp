@@ -61,11 +61,10 @@ std::string MediationErrorCodeName(MediationErrorCode code) {
 Mediation::Mediation(Context& ctx)
     : ctx_(ctx), outcomes_({"interstitial", "rewarded", "app_open", "banner", "mrec"}), delivery_(ctx) {
   nlohmann::json s = ReadSettingsSection("mediation");
-  if (auto it = s.find("init_latency"); it != s.end() && it->is_number() && it->get<double>() >= 0)
-    settings_.initLatency = it->get<double>();
-  if (auto it = s.find("banner_refresh"); it != s.end() && it->is_number() && it->get<double>() > 0)
-    settings_.bannerRefresh = it->get<double>();
-  if (auto it = s.find("network"); it != s.end() && it->is_string()) settings_.network = it->get<std::string>();
+  ReadSetting(s, "mediation", "init_latency", 0.0, kMaxSettingSeconds, settings_.initLatency);
+  // A refresh every frame would be a request storm.
+  ReadSetting(s, "mediation", "banner_refresh", 1.0, kMaxSettingSeconds, settings_.bannerRefresh);
+  ReadSetting(s, "mediation", "network", 64, settings_.network);
   EnvSeconds("RR_MEDIATION_INIT_LATENCY", settings_.initLatency);
   outcomes_.Read(s, "RR_MEDIATION");
   hook_ = ctx_.AddFrameHook(FramePhase::FrameStart, -95, [this] { Tick(); });

@@ -1,5 +1,6 @@
 #include "platform/sdk/remote_config_sdk.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -10,6 +11,7 @@
 #include "platform/engine/log.h"
 #include "platform/web/http_date.h"
 #include "platform/web/web_request.h"
+#include "platform/json/json_limits.h"
 
 namespace Engine::Sdk {
 
@@ -42,6 +44,18 @@ std::string ValueText(const nlohmann::json& v) {
 }
 
 }  // namespace
+
+int64_t ThrottleEnd(int64_t now, std::string_view retryAfter, double defaultSeconds) {
+  // A server cannot hold the fetches back for longer than this, whatever it answers.
+  constexpr int64_t kLongest = 24 * 3600;
+  int64_t wait = static_cast<int64_t>(std::clamp(defaultSeconds, 0.0, static_cast<double>(kLongest)));
+  if (auto s = ConfigValue(std::string(retryAfter)).LongValue(); s && *s >= 0) {
+    wait = std::min(*s, kLongest);
+  } else if (auto d = Web::ParseHttpDate(retryAfter)) {
+    wait = *d <= now ? 0 : std::min(*d - now, kLongest);
+  }
+  return now + wait;
+}
 
 const char* LastFetchStatusName(LastFetchStatus s) {
   switch (s) {
@@ -141,13 +155,15 @@ std::optional<double> ConfigValue::DoubleValue() const {
 
 RemoteConfigSdk::RemoteConfigSdk(Context& ctx) : ctx_(ctx), delivery_(ctx) {
   nlohmann::json s = ReadSettingsSection("remote_config");
-  if (auto it = s.find("url"); it != s.end() && it->is_string()) settings_.url = it->get<std::string>();
-  if (auto it = s.find("file"); it != s.end() && it->is_string()) settings_.file = it->get<std::string>();
-  if (auto it = s.find("latency"); it != s.end() && it->is_number()) settings_.latency = it->get<double>();
-  if (auto it = s.find("timeout"); it != s.end() && it->is_number()) settings_.timeout = it->get<double>();
-  if (auto it = s.find("force"); it != s.end() && it->is_string()) settings_.force = it->get<std::string>();
-  if (auto it = s.find("throttle_seconds"); it != s.end() && it->is_number())
-    settings_.throttleSeconds = it->get<double>();
+  ReadSetting(s, "remote_config", "url", 2048, settings_.url);
+  std::string file = settings_.file;
+  ReadSetting(s, "remote_config", "file", 255, file);
+  if (IsDataFolderFile(file)) settings_.file = file;
+  else Debug::LogWarning("SDK settings: remote_config.file \"" + file + "\" is not a file name inside the data folder; ignored");
+  ReadSetting(s, "remote_config", "latency", 0.0, kMaxSettingSeconds, settings_.latency);
+  ReadSetting(s, "remote_config", "timeout", 0.1, 600.0, settings_.timeout);
+  ReadSetting(s, "remote_config", "force", 16, settings_.force);
+  ReadSetting(s, "remote_config", "throttle_seconds", 0.0, kMaxSettingSeconds, settings_.throttleSeconds);
   if (std::string v = Env("RR_REMOTE_CONFIG_URL"); !v.empty()) settings_.url = v;
   if (std::string v = Env("RR_REMOTE_CONFIG_FILE"); !v.empty()) settings_.file = v;
   EnvSeconds("RR_REMOTE_CONFIG_LATENCY", settings_.latency);
@@ -157,9 +173,11 @@ RemoteConfigSdk::RemoteConfigSdk(Context& ctx) : ctx_(ctx), delivery_(ctx) {
 
 std::optional<std::map<std::string, std::string>> RemoteConfigSdk::ParseValues(const std::string& text,
                                                                               std::string& error) {
-  nlohmann::json j = nlohmann::json::parse(text, nullptr, false);
+  std::string why;
+  nlohmann::json j = JsonLimits::Parse(text, &why);
   if (j.is_discarded() || !j.is_object()) {
     error = "the remote configuration is not a JSON object";
+    if (!why.empty() && why != "it is not valid JSON") error += " (" + why + ")";
     return std::nullopt;
   }
   if (auto it = j.find("entries"); it != j.end() && it->is_object()) j = *it;
@@ -172,16 +190,14 @@ RemoteConfigSdk::Outcome RemoteConfigSdk::FromFile() {
   Outcome o;
   std::string path = settings_.file;
   if (path.empty() || path[0] != '/') path = Application::persistentDataPath() + "/" + path;
-  std::ifstream in(path);
-  if (!in) {
+  std::string text, error;
+  if (!JsonLimits::ReadFileBounded(path, JsonLimits::kMaxOutsideBytes, &text, &error)) {
     o.task.faulted = true;
-    o.task.error = "no remote configuration at " + path;
+    o.task.error = error == "it cannot be opened" ? "no remote configuration at " + path
+                                                  : "the remote configuration at " + path + " is refused: " + error;
     return o;
   }
-  std::stringstream buf;
-  buf << in.rdbuf();
-  std::string error;
-  o.values = ParseValues(buf.str(), error);
+  o.values = ParseValues(text, error);
   if (!o.values) {
     o.task.faulted = true;
     o.task.error = error + " (" + path + ")";
@@ -211,7 +227,7 @@ void RemoteConfigSdk::FetchAsync(double cacheExpirationSeconds, std::function<vo
     o.task.faulted = true;
     if (force == "throttled") {
       o.reason = FetchFailureReason::Throttled;
-      o.throttleUntil = UnixNow() + static_cast<int64_t>(settings_.throttleSeconds);
+      o.throttleUntil = ThrottleEnd(UnixNow(), "", settings_.throttleSeconds);
       o.task.error = "throttled";
     } else if (force == "pending") {
       o.status = LastFetchStatus::Pending;
@@ -251,13 +267,7 @@ void RemoteConfigSdk::FetchAsync(double cacheExpirationSeconds, std::function<vo
       o.task.faulted = true;
       o.task.error = "throttled";
       o.reason = FetchFailureReason::Throttled;
-      int64_t now = UnixNow();
-      int64_t until = now + static_cast<int64_t>(throttleDefault);
-      std::string retry = r.GetResponseHeader("retry-after");
-      ConfigValue seconds(retry);
-      if (auto s = seconds.LongValue(); s && *s >= 0) until = now + *s;
-      else if (auto d = Web::ParseHttpDate(retry)) until = *d;
-      o.throttleUntil = until;
+      o.throttleUntil = ThrottleEnd(UnixNow(), r.GetResponseHeader("retry-after"), throttleDefault);
     } else if (r.result() == Web::Result::ConnectionError && r.timedOut()) {
       o.task.faulted = true;
       o.task.error = "timed out";

@@ -16,6 +16,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/engine/context.h"
@@ -26,6 +27,9 @@ namespace Engine::Sdk {
 enum class LastFetchStatus { Success, Failure, Pending };
 enum class FetchFailureReason { Invalid, Throttled, Error };
 const char* LastFetchStatusName(LastFetchStatus s);
+// When a throttled fetch may be tried again: `retryAfter` in seconds or as an HTTP date, else
+// `defaultSeconds` on from `now`; never more than a day on.
+int64_t ThrottleEnd(int64_t now, std::string_view retryAfter, double defaultSeconds);
 
 struct ConfigInfo {
   LastFetchStatus lastFetchStatus = LastFetchStatus::Pending;

@@ -40,13 +40,13 @@ ReviewService::ReviewService(Context& ctx) : delivery_(ctx) {
     ReadError(it->get<std::string>(), "sdk_settings review.request_error", settings_.requestError);
   if (auto it = s.find("launch_error"); it != s.end() && it->is_string())
     ReadError(it->get<std::string>(), "sdk_settings review.launch_error", settings_.launchError);
-  if (auto it = s.find("latency"); it != s.end() && it->is_number()) settings_.latency = it->get<double>();
-  if (auto it = s.find("quota"); it != s.end() && it->is_number_integer()) settings_.quota = it->get<int>();
+  ReadSetting(s, "review", "latency", 0.0, kMaxSettingSeconds, settings_.latency);
+  ReadSetting(s, "review", "quota", 0, 1000, settings_.quota);
   if (const char* v = std::getenv("RR_REVIEW_REQUEST_ERROR"))
     ReadError(v, "RR_REVIEW_REQUEST_ERROR", settings_.requestError);
   if (const char* v = std::getenv("RR_REVIEW_LAUNCH_ERROR")) ReadError(v, "RR_REVIEW_LAUNCH_ERROR", settings_.launchError);
   EnvSeconds("RR_REVIEW_LATENCY", settings_.latency);
-  if (std::string v = Env("RR_REVIEW_QUOTA"); !v.empty()) settings_.quota = std::atoi(v.c_str());
+  if (std::string v = Env("RR_REVIEW_QUOTA"); !v.empty()) settings_.quota = std::clamp(std::atoi(v.c_str()), 0, 1000);
 }
 
 std::shared_ptr<ReviewOperation<ReviewInfo>> ReviewService::RequestReviewFlow() {

@@ -82,17 +82,14 @@ SecondNetwork* SecondNetwork::Find() {
 SecondNetwork::SecondNetwork(Context& ctx)
     : ctx_(ctx), outcomes_({"app_open", "interstitial", "banner", "native"}), delivery_(ctx) {
   nlohmann::json s = ReadSettingsSection("second_network");
-  if (auto it = s.find("init_latency"); it != s.end() && it->is_number() && it->get<double>() >= 0)
-    settings_.initLatency = it->get<double>();
-  if (auto it = s.find("collapse_after"); it != s.end() && it->is_number() && it->get<double>() >= 0)
-    settings_.collapseAfter = it->get<double>();
-  if (auto it = s.find("native_images"); it != s.end() && it->is_number_integer())
-    settings_.nativeImages = std::max(0, it->get<int>());
+  ReadSetting(s, "second_network", "init_latency", 0.0, kMaxSettingSeconds, settings_.initLatency);
+  ReadSetting(s, "second_network", "collapse_after", 0.0, kMaxSettingSeconds, settings_.collapseAfter);
+  ReadSetting(s, "second_network", "native_images", 0, kMaxNativeImages, settings_.nativeImages);
   EnvSeconds("RR_SECOND_NETWORK_INIT_LATENCY", settings_.initLatency);
   if (std::string v = Env("RR_SECOND_NETWORK_NATIVE_IMAGES"); !v.empty()) {
     char* end = nullptr;
     long n = std::strtol(v.c_str(), &end, 10);
-    if (end && *end == '\0' && n >= 0) settings_.nativeImages = static_cast<int>(n);
+    if (end && *end == '\0' && n >= 0 && n <= kMaxNativeImages) settings_.nativeImages = static_cast<int>(n);
     else Debug::LogWarning("RR_SECOND_NETWORK_NATIVE_IMAGES is not a count: " + v);
   }
   outcomes_.Read(s, "RR_SECOND_NETWORK");

@@ -206,10 +206,13 @@ class SnNativeAdLoader : public std::enable_shared_from_this<SnNativeAdLoader> {
   std::string unit_;
 };
 
+// Pictures of one native advertisement: a real one carries one or two.
+constexpr int kMaxNativeImages = 8;
+
 struct SecondNetworkSettings {
   double initLatency = 0.3;
   double collapseAfter = 3;  // auto-close mode: seconds an expanded collapsible banner stays open
-  int nativeImages = 1;
+  int nativeImages = 1;  // up to kMaxNativeImages
 };
 
 class SecondNetwork : public Service {

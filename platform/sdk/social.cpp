@@ -27,11 +27,11 @@ SocialSdk::SocialSdk(Context& ctx) : delivery_(ctx) {
   settings_.initFails = init == "fail";
   ReadOutcome(s, "login", "RR_SOCIAL_LOGIN", settings_.login);
   ReadOutcome(s, "share", "RR_SOCIAL_SHARE", settings_.share);
-  if (auto it = s.find("user_id"); it != s.end() && it->is_string()) settings_.userId = it->get<std::string>();
-  if (auto it = s.find("post_id"); it != s.end() && it->is_string()) settings_.postId = it->get<std::string>();
+  ReadSetting(s, "social", "user_id", 256, settings_.userId);
+  ReadSetting(s, "social", "post_id", 256, settings_.postId);
   if (const char* v = std::getenv("RR_SOCIAL_USER_ID")) settings_.userId = v;
   if (const char* v = std::getenv("RR_SOCIAL_POST_ID")) settings_.postId = v;
-  if (auto it = s.find("latency"); it != s.end() && it->is_number()) settings_.latency = it->get<double>();
+  ReadSetting(s, "social", "latency", 0.0, kMaxSettingSeconds, settings_.latency);
   EnvSeconds("RR_SOCIAL_LATENCY", settings_.latency);
 }
 

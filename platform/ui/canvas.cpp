@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/device/screen.h"
 #include "platform/render/overlay.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/mask.h"
+#include "platform/engine/log.h"
 
 namespace Engine {
 
@@ -15,8 +17,8 @@ namespace Engine {
 
 namespace {
 Canvas* EnabledCanvasOn(const GameObject* g) {
-  for (Canvas* c : g->GetComponents<Canvas>())
-    if (c->enabled()) return c;
+  for (const auto& c : g->components())
+    if (c->IsKind(kKindCanvas) && c->enabled() && !c->IsDestroyRequested()) return static_cast<Canvas*>(c.get());
   return nullptr;
 }
 }  // namespace
@@ -45,7 +47,13 @@ void Canvas::UpdateRootRect() {
   RectTransform* rt = rectTransform();
   if (!rt || !isRootCanvas()) return;
   Vector2 screen(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
-  if (auto* scaler = GetComponent<CanvasScaler>(); scaler && scaler->enabled()) SetScaleFactor(scaler->ComputeScale(screen));
+  CanvasScaler* scaler = nullptr;
+  for (const auto& c : gameObject()->components())
+    if (c->IsKind(kKindCanvasScaler) && !c->IsDestroyRequested()) {
+      scaler = static_cast<CanvasScaler*>(c.get());
+      break;
+    }
+  if (scaler && scaler->enabled()) SetScaleFactor(scaler->ComputeScale(screen));
   float s = scaleFactor_;
   rt->SetPivot({0.5f, 0.5f});
   rt->SetDrivenSize(screen / s);
@@ -61,6 +69,8 @@ void Canvas::ForceUpdateCanvases() {
 void Canvas::OnEnable() {
   UISystem::Get().AddCanvas(this);
   UpdateRootRect();
+  // What it covers is laid out under it from now on.
+  UISystem::Get().MarkLayout(transform());
 }
 
 void Canvas::OnDisable() {
@@ -103,8 +113,9 @@ template <class F>
 void VisitGroups(const GameObject* g, F&& f) {
   for (Transform* t = g ? g->transform() : nullptr; t; t = t->parent()) {
     bool stop = false;
-    for (CanvasGroup* cg : t->gameObject()->GetComponents<CanvasGroup>()) {
-      if (!cg->enabled()) continue;
+    for (const auto& c : t->gameObject()->components()) {
+      if (!c->IsKind(kKindCanvasGroup) || c->IsDestroyRequested() || !c->enabled()) continue;
+      auto* cg = static_cast<CanvasGroup*>(c.get());
       f(cg);
       if (cg->ignoreParentGroups) stop = true;
     }
@@ -205,8 +216,9 @@ Rect Intersect(const Rect& a, const Rect& b) {
 bool MaskRect(const GameObject* g, Rect& out) {
   RectTransform* rt = g->rectTransform();
   if (!rt) return false;
-  for (auto* m : g->GetComponents<RectMask2D>()) {
-    if (!m->enabled()) continue;
+  for (const auto& c : g->components()) {
+    if (!c->IsKind(kKindRectMask2D) || c->IsDestroyRequested() || !c->enabled()) continue;
+    auto* m = static_cast<RectMask2D*>(c.get());
     Rect r = RectTransformUtility::ScreenRect(rt);
     Vector3 s = rt->lossyScale();
     r.x += m->padding.x * s.x;
@@ -218,8 +230,8 @@ bool MaskRect(const GameObject* g, Rect& out) {
     out = r;
     return true;
   }
-  for (auto* m : g->GetComponents<Mask>()) {
-    if (!m->enabled()) continue;
+  for (const auto& c : g->components()) {
+    if (!c->IsKind(kKindMask) || c->IsDestroyRequested() || !c->enabled()) continue;
     out = RectTransformUtility::ScreenRect(rt);
     return true;
   }
@@ -260,11 +272,38 @@ struct WalkState {
   Rect clip;
 };
 
+void ApplyGroup(WalkState& st, const CanvasGroup* cg) {
+  if (cg->ignoreParentGroups) {
+    st.alpha = cg->alpha;
+    st.blocks = cg->blocksRaycasts;
+  } else {
+    st.alpha *= cg->alpha;
+    st.blocks = st.blocks && cg->blocksRaycasts;
+  }
+}
+
+// What a drawing canvas starts from: the groups above it (its own included) and the masks above
+// it, which still clip an overriding nested canvas.
+WalkState StartState(const GameObject* g) {
+  WalkState start;
+  start.alpha = CanvasGroup::GroupAlpha(g);
+  start.blocks = CanvasGroup::GroupsBlockRaycasts(g);
+  for (Transform* t = g->transform()->parent(); t; t = t->parent()) {
+    Rect r;
+    if (MaskRect(t->gameObject(), r)) {
+      start.clip = start.clipped ? Intersect(start.clip, r) : r;
+      start.clipped = true;
+    }
+  }
+  return start;
+}
+
 }  // namespace
 
 UISystem::UISystem(Context& ctx) : ctx_(ctx) {
   raycaster_ = std::make_unique<GraphicRaycaster>(*this);
   ctx_.Get<RaycasterRegistry>().Add(raycaster_.get());
+  ctx_.AddObserver(this);
   overlayId_ = ctx_.Get<OverlayRegistry>().Add(kOverlayOrder, [this](Painter& p) { Draw(p); });
   hooks_.push_back(ctx_.AddFrameHook(FramePhase::BeforeUpdate, 0, [this] {
     for (auto& e : canvases_)
@@ -276,6 +315,7 @@ UISystem::UISystem(Context& ctx) : ctx_(ctx) {
 }
 
 UISystem::~UISystem() {
+  ctx_.RemoveObserver(this);
   for (int h : hooks_) ctx_.RemoveFrameHook(h);
   if (auto* o = ctx_.Find<OverlayRegistry>()) o->Remove(overlayId_);
   if (auto* r = ctx_.Find<RaycasterRegistry>()) r->Remove(raycaster_.get());
@@ -285,11 +325,14 @@ void UISystem::AddCanvas(Canvas* c) {
   for (auto& e : canvases_)
     if (e.canvas == c) return;
   canvases_.push_back({c, nextOrder_++});
+  SceneChanged();
 }
 
 void UISystem::RemoveCanvas(Canvas* c) {
   canvases_.erase(std::remove_if(canvases_.begin(), canvases_.end(), [c](const Entry& e) { return e.canvas == c; }),
                   canvases_.end());
+  SceneChanged();
+  MarkLayout(c->transform());
 }
 
 std::vector<Canvas*> UISystem::SortedDrawRoots() const {
@@ -314,36 +357,242 @@ std::vector<Canvas*> UISystem::SortedDrawRoots() const {
   return out;
 }
 
+// ---- layout -----------------------------------------------------------------------------------
+
+void UISystem::MarkLayout(Transform* t) {
+  if (!t || t->gameObject()->isAsset()) return;
+  if (!pendingSeen_.insert(t).second) return;
+  pending_.emplace_back(t);
+}
+
+void UISystem::ClearPendingSeen() {
+  // Clearing walks every bucket: after a big burst (a scene load) start small again.
+  if (pendingSeen_.bucket_count() > 64) std::unordered_set<const void*>().swap(pendingSeen_);
+  else pendingSeen_.clear();
+}
+
+void UISystem::HierarchyChanged(Transform* t) {
+  SceneChanged();
+  MarkLayout(t);
+  if (Transform* p = t->parent()) MarkLayout(p);
+}
+
+void UISystem::ComponentChanged(Component* c) {
+  SceneChanged();
+  if (c->IsKind(LayoutParts::kKinds)) MarkLayout(c->transform());
+}
+
+namespace {
+// The canvas a full pass would lay `t` out under (the top-most enabled canvas above it), or null.
+Canvas* CoveringRootCanvas(Transform* t) {
+  Canvas* root = nullptr;
+  for (Transform* a = t; a; a = a->parent())
+    if (Canvas* c = EnabledCanvasOn(a->gameObject())) root = c;
+  return root;
+}
+
+// A full pass places rects from the canvas down only while every object on the way is a rect.
+bool RectsAllTheWay(Transform* t, const Canvas* canvas) {
+  for (Transform* a = t; a; a = a->parent()) {
+    if (!a->isRect()) return false;
+    if (a == canvas->transform()) return true;
+  }
+  return false;
+}
+}  // namespace
+
+void UISystem::RunLayoutPass() {
+  if (pending_.empty()) return;
+  std::vector<Ref<Transform>> marks;
+  marks.swap(pending_);
+  ClearPendingSeen();
+  std::vector<Transform*> roots;
+  std::unordered_set<const Transform*> rootSet;
+  for (auto& m : marks) {
+    Transform* t = m.get();
+    if (!t) continue;
+    Transform* r = LayoutRebuilder::LayoutRootOf(t);
+    if (rootSet.insert(r).second) roots.push_back(r);
+  }
+  for (Transform* r : roots) {
+    bool covered = false;
+    for (Transform* a = r->parent(); a && !covered; a = a->parent()) covered = rootSet.count(a) > 0;
+    if (covered) continue;  // laid out with the root above it
+    if (!r->gameObject()->activeInHierarchy()) continue;
+    Canvas* canvas = CoveringRootCanvas(r);
+    if (!canvas || !canvas->rectTransform()) continue;
+    LayoutRebuilder::RebuildSubtree(r, RectsAllTheWay(r, canvas));
+    ++layoutPasses_;
+  }
+}
+
 void UISystem::UpdateLayout() {
   for (auto& e : canvases_) {
     Canvas* c = e.canvas;
     if (!c->isActiveAndEnabled() || !c->isRootCanvas()) continue;
     c->UpdateRootRect();
-    if (RectTransform* rt = c->rectTransform()) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  }
+  RunLayoutPass();
+  if (ctx_.options().verifyCaches && pending_.empty()) VerifyLayout();
+}
+
+void UISystem::VerifyLayout() {
+  // A pass over every canvas must find nothing left to change.
+  struct Seen {
+    Ref<Transform> t;
+    Vector2 anchorMin, anchorMax, pivot, anchored, sizeDelta;
+    Vector3 local, scale;
+  };
+  std::vector<Seen> before;
+  std::vector<RectTransform*> roots;
+  for (auto& e : canvases_) {
+    Canvas* c = e.canvas;
+    if (!c->isActiveAndEnabled() || !c->isRootCanvas() || !c->rectTransform()) continue;
+    roots.push_back(c->rectTransform());
+    GameObject::VisitSubtree(c->gameObject(), true, [&](GameObject* g) {
+      Transform* t = g->transform();
+      Seen s{Ref<Transform>(t), {}, {}, {}, {}, {}, t->localPosition(), t->localScale()};
+      if (RectTransform* rt = g->rectTransform()) {
+        s.anchorMin = rt->anchorMin();
+        s.anchorMax = rt->anchorMax();
+        s.pivot = rt->pivot();
+        s.anchored = rt->anchoredPosition();
+        s.sizeDelta = rt->sizeDelta();
+      }
+      before.push_back(s);
+      return true;
+    });
+  }
+  for (RectTransform* rt : roots) LayoutRebuilder::ForceRebuildLayoutImmediate(rt);
+  for (const Seen& s : before) {
+    Transform* t = s.t.get();
+    if (!t) continue;
+    bool same = SameBits(s.local, t->localPosition()) && SameBits(s.scale, t->localScale());
+    if (RectTransform* rt = t->gameObject()->rectTransform())
+      same = same && SameBits(s.anchorMin, rt->anchorMin()) && SameBits(s.anchorMax, rt->anchorMax()) &&
+             SameBits(s.pivot, rt->pivot()) && SameBits(s.anchored, rt->anchoredPosition()) &&
+             SameBits(s.sizeDelta, rt->sizeDelta());
+    if (!same) {
+      Debug::LogError("Layout is stale: a full pass moves '" + t->GetPath() + "', so a change did not mark it");
+      std::abort();
+    }
+  }
+  // The check's own pass found nothing to do: nothing is left waiting.
+  pending_.clear();
+  ClearPendingSeen();
+}
+
+// ---- draw order -------------------------------------------------------------------------------
+
+bool UISystem::DrawOrderCurrent() const {
+  if (drawOrderStale_ || drawOrderVersion_ != ctx_.structureVersion()) return false;
+  if (canvasesSeen_.size() != canvases_.size()) return false;
+  for (size_t i = 0; i < canvases_.size(); ++i) {
+    const CanvasSeen& s = canvasesSeen_[i];
+    const Canvas* c = canvases_[i].canvas;
+    if (s.canvas != c || s.sortingOrder != c->sortingOrder || s.overrideSorting != c->overrideSorting ||
+        s.renderMode != c->renderMode)
+      return false;
+  }
+  return true;
+}
+
+void UISystem::RebuildDrawOrder() {
+  ++drawOrderBuilds_;
+  walkRoots_.clear();
+  walkNodes_.clear();
+  walkGraphics_.clear();
+  walkGroups_.clear();
+  walkMasks_.clear();
+  canvasesSeen_.clear();
+  for (const auto& e : canvases_)
+    canvasesSeen_.push_back({e.canvas, e.canvas->sortingOrder, e.canvas->overrideSorting, e.canvas->renderMode});
+  for (Canvas* root : SortedDrawRoots()) {
+    WalkRoot wr{root, root->EffectiveSortingOrder(), static_cast<uint32_t>(walkNodes_.size()), 0};
+    auto walk = [&](auto&& self, GameObject* obj, int level) -> void {
+      if (!obj->activeSelf()) return;
+      WalkNode node{obj, level, static_cast<uint32_t>(walkGraphics_.size()), 0, static_cast<uint32_t>(walkGroups_.size()), 0,
+                    static_cast<uint32_t>(walkMasks_.size()), 0, false};
+      for (const auto& comp : obj->components()) {
+        Component* c = comp.get();
+        if (!c->enabled() || c->IsDestroyRequested()) continue;
+        uint32_t k = c->kinds();
+        if (k & kKindGraphic) {
+          walkGraphics_.push_back(static_cast<Graphic*>(c));
+        } else if (k & kKindCanvasGroup) {
+          if (level > 0) walkGroups_.push_back(static_cast<CanvasGroup*>(c));  // the root's are read above it
+        } else if (k & kKindMask) {
+          node.clips = true;
+          walkMasks_.push_back(static_cast<Mask*>(c));
+        } else if (k & kKindRectMask2D) {
+          node.clips = true;
+        } else if ((k & kKindCanvas) && level > 0 && static_cast<Canvas*>(c)->overrideSorting) {
+          // Drawn on its own, in its own order.
+          walkGraphics_.resize(node.firstGraphic);
+          walkGroups_.resize(node.firstGroup);
+          walkMasks_.resize(node.firstMask);
+          return;
+        }
+      }
+      node.graphicCount = static_cast<uint32_t>(walkGraphics_.size()) - node.firstGraphic;
+      node.groupCount = static_cast<uint32_t>(walkGroups_.size()) - node.firstGroup;
+      node.maskCount = static_cast<uint32_t>(walkMasks_.size()) - node.firstMask;
+      walkNodes_.push_back(node);
+      for (Transform* child : obj->transform()->children()) self(self, child->gameObject(), level + 1);
+    };
+    walk(walk, root->gameObject(), 0);
+    wr.nodeCount = static_cast<uint32_t>(walkNodes_.size()) - wr.firstNode;
+    walkRoots_.push_back(wr);
+  }
+  drawOrderVersion_ = ctx_.structureVersion();
+  drawOrderStale_ = false;
+}
+
+void UISystem::EvaluateDrawList(std::vector<DrawItem>& out) {
+  out.clear();
+  int depth = 0;
+  std::vector<WalkState> states;
+  for (const WalkRoot& wr : walkRoots_) {
+    WalkState start = StartState(wr.canvas->gameObject());
+    for (uint32_t n = wr.firstNode; n < wr.firstNode + wr.nodeCount; ++n) {
+      const WalkNode& node = walkNodes_[n];
+      WalkState st = node.level == 0 ? start : states[static_cast<size_t>(node.level - 1)];
+      for (uint32_t i = node.firstGroup; i < node.firstGroup + node.groupCount; ++i) ApplyGroup(st, walkGroups_[i]);
+      bool hideOwn = false;
+      for (uint32_t i = node.firstMask; i < node.firstMask + node.maskCount; ++i)
+        if (!walkMasks_[i]->showMaskGraphic) hideOwn = true;
+      for (uint32_t i = node.firstGraphic; i < node.firstGraphic + node.graphicCount; ++i) {
+        DrawItem item;
+        item.graphic = walkGraphics_[i];
+        item.canvas = wr.canvas;
+        item.sortingOrder = wr.sortingOrder;
+        item.depth = depth++;
+        item.clipped = st.clipped && item.graphic->maskable;
+        item.clip = st.clip;
+        item.alpha = hideOwn ? 0.0f : st.alpha;
+        item.blocksRaycasts = st.blocks;
+        item.graphic->depth_ = item.depth;
+        out.push_back(item);
+      }
+      Rect r;
+      if (node.clips && MaskRect(node.object, r)) {
+        st.clip = st.clipped ? Intersect(st.clip, r) : r;
+        st.clipped = true;
+      }
+      if (states.size() <= static_cast<size_t>(node.level)) states.resize(static_cast<size_t>(node.level) + 1);
+      states[static_cast<size_t>(node.level)] = st;
+    }
   }
 }
 
-std::vector<DrawItem> UISystem::BuildDrawList() {
+std::vector<DrawItem> UISystem::WalkDrawListFresh() {
   std::vector<DrawItem> out;
   int depth = 0;
   for (Canvas* root : SortedDrawRoots()) {
-    WalkState start;
-    const GameObject* g = root->gameObject();
-    start.alpha = CanvasGroup::GroupAlpha(g);
-    start.blocks = CanvasGroup::GroupsBlockRaycasts(g);
-    // Masks above an overriding nested canvas still clip it.
-    for (Transform* t = g->transform()->parent(); t; t = t->parent()) {
-      Rect r;
-      if (MaskRect(t->gameObject(), r)) {
-        start.clip = start.clipped ? Intersect(start.clip, r) : r;
-        start.clipped = true;
-      }
-    }
+    WalkState start = StartState(root->gameObject());
     int order = root->EffectiveSortingOrder();
-    // The root's own groups are already in `start`; the walk applies groups of the objects below it.
     auto walk = [&](auto&& self, GameObject* obj, WalkState st, bool isRoot) -> void {
       if (!obj->activeSelf()) return;
-      // One pass over the components: this runs for every element on every draw and ray cast.
       bool hideOwn = false, masks = false;
       size_t firstGraphic = out.size();
       for (const auto& comp : obj->components()) {
@@ -356,21 +605,14 @@ std::vector<DrawItem> UISystem::BuildDrawList() {
           item.sortingOrder = order;
           out.push_back(item);
         } else if (auto* cg = dynamic_cast<CanvasGroup*>(c)) {
-          if (isRoot) continue;  // the root's groups are in `start`
-          if (cg->ignoreParentGroups) {
-            st.alpha = cg->alpha;
-            st.blocks = cg->blocksRaycasts;
-          } else {
-            st.alpha *= cg->alpha;
-            st.blocks = st.blocks && cg->blocksRaycasts;
-          }
+          if (!isRoot) ApplyGroup(st, cg);
         } else if (auto* m = dynamic_cast<Mask*>(c)) {
           masks = true;
           if (!m->showMaskGraphic) hideOwn = true;
         } else if (dynamic_cast<RectMask2D*>(c)) {
           masks = true;
         } else if (auto* cv = dynamic_cast<Canvas*>(c); cv && !isRoot && cv->overrideSorting) {
-          out.resize(firstGraphic);  // drawn on its own
+          out.resize(firstGraphic);
           return;
         }
       }
@@ -381,7 +623,6 @@ std::vector<DrawItem> UISystem::BuildDrawList() {
         item.clip = st.clip;
         item.alpha = hideOwn ? 0.0f : st.alpha;
         item.blocksRaycasts = st.blocks;
-        item.graphic->depth_ = item.depth;
       }
       Rect r;
       if (masks && MaskRect(obj, r)) {
@@ -395,8 +636,31 @@ std::vector<DrawItem> UISystem::BuildDrawList() {
   return out;
 }
 
+const std::vector<DrawItem>& UISystem::CurrentDrawList() {
+  if (!DrawOrderCurrent()) RebuildDrawOrder();
+  EvaluateDrawList(drawList_);
+  if (ctx_.options().verifyCaches) {
+    std::vector<DrawItem> fresh = WalkDrawListFresh();
+    bool same = fresh.size() == drawList_.size();
+    for (size_t i = 0; same && i < fresh.size(); ++i) {
+      const DrawItem &a = fresh[i], &b = drawList_[i];
+      same = a.graphic == b.graphic && a.canvas == b.canvas && a.sortingOrder == b.sortingOrder && a.depth == b.depth &&
+             a.clipped == b.clipped && SameBits(a.clip, b.clip) && SameBits(a.alpha, b.alpha) &&
+             a.blocksRaycasts == b.blocksRaycasts;
+    }
+    if (!same) {
+      Debug::LogError("UI draw order is stale: a walk from scratch finds " + std::to_string(fresh.size()) +
+                      " graphics where the kept one finds " + std::to_string(drawList_.size()));
+      std::abort();
+    }
+  }
+  return drawList_;
+}
+
+std::vector<DrawItem> UISystem::BuildDrawList() { return CurrentDrawList(); }
+
 void UISystem::Draw(Painter& painter) {
-  std::vector<DrawItem> items = BuildDrawList();
+  const std::vector<DrawItem>& items = CurrentDrawList();
   std::vector<PaintVertex> verts;
   std::vector<uint32_t> indices;
   for (const DrawItem& item : items) {
@@ -425,7 +689,7 @@ void UISystem::Draw(Painter& painter) {
 }
 
 void UISystem::RaycastGraphics(Vector2 point, std::vector<RaycastResult>& out, BaseRaycaster* module) {
-  std::vector<DrawItem> items = BuildDrawList();
+  const std::vector<DrawItem>& items = CurrentDrawList();
   for (auto it = items.rbegin(); it != items.rend(); ++it) {
     Graphic* g = it->graphic;
     if (!g->raycastTarget || !it->blocksRaycasts || !g->isActiveAndEnabled()) continue;

@@ -3,6 +3,7 @@
 // (through the overlay registry) and ray-casts every enabled canvas.
 #include <cstdint>
 #include <functional>
+#include <unordered_set>
 #include <memory>
 #include <vector>
 
@@ -14,6 +15,7 @@
 namespace Engine {
 
 class Graphic;
+class Mask;
 
 enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpace = 2 };
 
@@ -21,6 +23,7 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 // so element positions in its space are reference-canvas units and its world space is screen pixels.
 class Canvas : public Component {
  public:
+  Canvas() { AddKind(kKindCanvas); }
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
   // A nested canvas draws with its own sorting order instead of in its parent's hierarchy order.
@@ -51,6 +54,7 @@ class Canvas : public Component {
  protected:
   void OnEnable() override;
   void OnDisable() override;
+  bool HasFrameUpdate() const override { return false; }
 
  private:
   float scaleFactor_ = 1;
@@ -59,6 +63,7 @@ class Canvas : public Component {
 // Scales a root canvas so the reference resolution fits the screen.
 class CanvasScaler : public Component {
  public:
+  CanvasScaler() { AddKind(kKindCanvasScaler); }
   enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
   enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
@@ -92,6 +97,7 @@ class CanvasScaler : public Component {
 // Alpha and interaction switches for a whole subtree.
 class CanvasGroup : public Component {
  public:
+  CanvasGroup() { AddKind(kKindCanvasGroup); }
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;
@@ -141,10 +147,12 @@ struct DrawItem {
   bool blocksRaycasts = true;
 };
 
-// The context service behind canvases: keeps the list of enabled canvases, lays them out after
-// LateUpdate, processes the event system before Update, draws them as one overlay and serves the
-// UI raycaster.
-class UISystem : public Service {
+// The context service behind canvases: keeps the list of enabled canvases, lays out what changed
+// after LateUpdate, processes the event system before Update, draws them as one overlay and
+// serves the UI raycaster. The order of what is drawn (and ray-cast) is kept between calls until
+// an object, component, parent or canvas order changes; what moves each frame (alpha, clips) is
+// read fresh on every use.
+class UISystem : public Service, public SceneObserver {
  public:
   explicit UISystem(Context& ctx);
   ~UISystem() override;
@@ -155,14 +163,22 @@ class UISystem : public Service {
   // Enabled canvases that draw on their own (roots and overriding nested ones), in draw order.
   std::vector<Canvas*> SortedDrawRoots() const;
 
-  // Scalers, root rects and layout of every canvas.
+  // Scalers and root rects of every canvas, then the layout of whatever changed.
   void UpdateLayout();
+  // Has the next layout pass redo the layout around `t` (see LayoutRebuilder::MarkLayoutForRebuild).
+  void MarkLayout(Transform* t);
+  // Changes waiting for the next pass.
+  size_t pendingLayoutCount() const { return pending_.size(); }
+  // Subtrees laid out since the start (an idle frame adds none).
+  uint64_t layoutPasses() const { return layoutPasses_; }
   // The draw list of this frame, back to front (also what ray casts walk, front to back).
   std::vector<DrawItem> BuildDrawList();
   // Draws every canvas into the painter (the overlay registry calls this).
   void Draw(Painter& painter);
   // UI hits under a screen point, top-most first.
   void RaycastGraphics(Vector2 screenPoint, std::vector<RaycastResult>& out, BaseRaycaster* module);
+  // Times the draw order was walked again since the start (it is kept while nothing changes).
+  uint64_t drawOrderBuilds() const { return drawOrderBuilds_; }
 
   // Order of the UI in the overlay registry.
   static constexpr int kOverlayOrder = 100;
@@ -172,12 +188,67 @@ class UISystem : public Service {
     Canvas* canvas;
     uint64_t order;  // enabling order breaks ties between equal sorting orders
   };
+  // One object of the draw walk, in walk order (parents before children).
+  struct WalkNode {
+    GameObject* object;
+    int level;                 // 0 for a canvas's own object
+    uint32_t firstGraphic, graphicCount;  // into walkGraphics_
+    uint32_t firstGroup, groupCount;      // into walkGroups_
+    uint32_t firstMask, maskCount;        // Mask components, into walkMasks_
+    bool clips;                // has an enabled Mask or RectMask2D
+  };
+  struct WalkRoot {
+    Canvas* canvas;
+    int sortingOrder;
+    uint32_t firstNode, nodeCount;
+  };
+  // The canvas fields the walk's shape depends on, as they were when it was made.
+  struct CanvasSeen {
+    Canvas* canvas;
+    int sortingOrder;
+    bool overrideSorting;
+    RenderMode renderMode;
+  };
+
+  void SceneChanged() { drawOrderStale_ = true; }
+  // SceneObserver
+  void RectResized(RectTransform* rect) override { MarkLayout(rect); }
+  void HierarchyChanged(Transform* t) override;
+  void ComponentChanged(Component* c) override;
+
+  // Lays out the pending roots (and, when verifying, checks the result against a full pass).
+  void RunLayoutPass();
+  void ClearPendingSeen();
+  void VerifyLayout();
+  bool DrawOrderCurrent() const;
+  void RebuildDrawOrder();
+  // Fills `out` from the kept walk with this moment's alpha, clips and depths.
+  void EvaluateDrawList(std::vector<DrawItem>& out);
+  // The walk done from scratch, as a check on the kept one.
+  std::vector<DrawItem> WalkDrawListFresh();
+  const std::vector<DrawItem>& CurrentDrawList();
+
   Context& ctx_;
   std::vector<Entry> canvases_;
   uint64_t nextOrder_ = 1;
   std::vector<int> hooks_;
   int overlayId_ = 0;
   std::unique_ptr<BaseRaycaster> raycaster_;
+
+  std::vector<Ref<Transform>> pending_;
+  uint64_t layoutPasses_ = 0;
+  std::unordered_set<const void*> pendingSeen_;
+
+  bool drawOrderStale_ = true;
+  uint64_t drawOrderVersion_ = 0;
+  uint64_t drawOrderBuilds_ = 0;
+  std::vector<WalkRoot> walkRoots_;
+  std::vector<WalkNode> walkNodes_;
+  std::vector<Graphic*> walkGraphics_;
+  std::vector<CanvasGroup*> walkGroups_;
+  std::vector<Mask*> walkMasks_;
+  std::vector<CanvasSeen> canvasesSeen_;
+  std::vector<DrawItem> drawList_;
 };
 
 }  // namespace Engine

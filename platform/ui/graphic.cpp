@@ -1,6 +1,7 @@
 #include "platform/ui/graphic.h"
 
 #include "platform/ui/canvas.h"
+#include "platform/ui/layout.h"
 
 namespace Engine {
 
@@ -23,9 +24,14 @@ void VertexHelper::AddQuad(const Vector2& mn, const Vector2& mx, const Color& co
 
 Canvas* Graphic::canvas() const {
   for (Transform* t = transform(); t; t = t->parent())
-    for (Canvas* c : t->gameObject()->GetComponents<Canvas>())
-      if (c->enabled()) return c;
+    for (const auto& c : t->gameObject()->components())
+      if (c->IsKind(kKindCanvas) && c->enabled() && !c->IsDestroyRequested()) return static_cast<Canvas*>(c.get());
   return nullptr;
+}
+
+void Graphic::SetLayoutDirty() {
+  layoutDirty_ = true;
+  if (gameObject()) LayoutRebuilder::MarkLayoutForRebuild(rectTransform());
 }
 
 void Graphic::OnPopulateMesh(VertexHelper& vh) {

@@ -55,6 +55,7 @@ struct IMeshModifier {
 
 class Graphic : public Component {
  public:
+  Graphic() { AddKind(kKindGraphic); }
   const Color& color() const { return color_; }
   void SetColor(const Color& c) { color_ = c; SetVerticesDirty(); }
   bool raycastTarget = true;
@@ -74,7 +75,8 @@ class Graphic : public Component {
 
   // Mesh rebuilt on the next draw; layout recomputed on the next layout pass.
   void SetVerticesDirty() { verticesDirty_ = true; }
-  void SetLayoutDirty() { layoutDirty_ = true; }
+  // Its reported sizes changed: the layout around it is redone.
+  void SetLayoutDirty();
   void SetAllDirty() { SetVerticesDirty(); SetLayoutDirty(); }
   virtual void SetNativeSize() {}
 

@@ -10,6 +10,7 @@ namespace Engine {
 
 class Image : public MaskableGraphic, public ILayoutElement {
  public:
+  Image() { AddKind(kKindImage); }
   enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
   enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
   // Fill origins: Horizontal Left 0 / Right 1; Vertical Bottom 0 / Top 1;
@@ -25,7 +26,7 @@ class Image : public MaskableGraphic, public ILayoutElement {
   void SetOverrideSprite(std::shared_ptr<Sprite> s) { overrideSprite_ = std::move(s); SetAllDirty(); }
 
   Type type() const { return type_; }
-  void SetType(Type t) { type_ = t; SetVerticesDirty(); }
+  void SetType(Type t) { type_ = t; SetAllDirty(); }
   FillMethod fillMethod() const { return fillMethod_; }
   void SetFillMethod(FillMethod m) { fillMethod_ = m; SetVerticesDirty(); }
   float fillAmount() const { return fillAmount_; }
@@ -39,7 +40,7 @@ class Image : public MaskableGraphic, public ILayoutElement {
   bool preserveAspect() const { return preserveAspect_; }
   void SetPreserveAspect(bool p) { preserveAspect_ = p; SetVerticesDirty(); }
   float pixelsPerUnitMultiplier() const { return pixelsPerUnitMultiplier_; }
-  void SetPixelsPerUnitMultiplier(float v) { pixelsPerUnitMultiplier_ = v > 0.01f ? v : 0.01f; SetVerticesDirty(); }
+  void SetPixelsPerUnitMultiplier(float v) { pixelsPerUnitMultiplier_ = v > 0.01f ? v : 0.01f; SetAllDirty(); }
   // Pixels of the reference canvas per sprite pixel (the sprite's pixels per unit against the canvas's 100).
   float pixelsPerUnit() const;
   // Alpha below which a point of the sprite does not count as a hit (0: the whole rect hits).

@@ -4,23 +4,44 @@
 #include <climits>
 #include <cmath>
 
+#include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
+
 namespace Engine {
+
+namespace LayoutParts {
+ILayoutElement* Element(Component* c) {
+  uint32_t k = c->kinds();
+  if (k & kKindImage) return static_cast<Image*>(c);
+  if (k & kKindText) return static_cast<Text*>(c);
+  if (k & kKindLayoutElement) return static_cast<LayoutElement*>(c);
+  if (k & kKindLayoutGroup) return static_cast<LayoutGroup*>(c);
+  return nullptr;
+}
+ILayoutController* Controller(Component* c) {
+  uint32_t k = c->kinds();
+  if (k & kKindLayoutGroup) return static_cast<LayoutGroup*>(c);
+  if (k & kKindContentSizeFitter) return static_cast<ContentSizeFitter*>(c);
+  if (k & kKindAspectRatioFitter) return static_cast<AspectRatioFitter*>(c);
+  return nullptr;
+}
+bool IsSelfController(const Component* c) { return c->IsKind(kKindContentSizeFitter | kKindAspectRatioFitter); }
+ILayoutIgnorer* Ignorer(Component* c) {
+  return c->IsKind(kKindLayoutElement) ? static_cast<LayoutElement*>(c) : nullptr;
+}
+}  // namespace LayoutParts
 
 namespace {
 
-bool IsLive(const void* iface, Component* c) { return iface && c && !c->IsDestroyRequested() && c->isActiveAndEnabled(); }
-
-template <class I>
-std::vector<I*> LiveOf(GameObject* g) {
-  std::vector<I*> out;
-  for (auto& c : g->components())
-    if (auto* i = dynamic_cast<I*>(c.get()); IsLive(i, c.get())) out.push_back(i);
-  return out;
+// Inside a pass every object visited is active in the hierarchy, so the enabled flag decides.
+bool IsLive(Component* c, bool objectActive) {
+  return !c->IsDestroyRequested() && c->enabled() && (objectActive || c->gameObject()->activeInHierarchy());
 }
 
-bool IgnoresLayout(GameObject* g) {
-  for (ILayoutIgnorer* i : LiveOf<ILayoutIgnorer>(g))
-    if (i->ignoreLayout()) return true;
+bool IgnoresLayout(GameObject* g, bool objectActive) {
+  for (auto& c : g->components())
+    if (ILayoutIgnorer* i = LayoutParts::Ignorer(c.get()); i && IsLive(c.get(), objectActive) && i->ignoreLayout())
+      return true;
   return false;
 }
 
@@ -29,7 +50,11 @@ float GetLayoutProperty(RectTransform* rect, F&& property, float defaultValue) {
   if (!rect) return 0;
   float value = defaultValue;
   int maxPriority = INT_MIN;
-  for (ILayoutElement* e : LiveOf<ILayoutElement>(rect->gameObject())) {
+  GameObject* g = rect->gameObject();
+  bool active = g->activeInHierarchy();
+  for (auto& c : g->components()) {
+    ILayoutElement* e = LayoutParts::Element(c.get());
+    if (!e || !IsLive(c.get(), active)) continue;
     float prop = property(e);
     if (prop < 0) continue;
     int priority = e->layoutPriority();
@@ -47,7 +72,11 @@ float GetLayoutProperty(RectTransform* rect, F&& property, float defaultValue) {
 void Calculate(GameObject* g, int axis) {
   if (!g->activeSelf()) return;
   for (Transform* child : g->transform()->children()) Calculate(child->gameObject(), axis);
-  for (ILayoutElement* e : LiveOf<ILayoutElement>(g)) {
+  const auto& comps = g->components();
+  for (size_t i = 0; i < comps.size(); ++i) {
+    Component* c = comps[i].get();
+    ILayoutElement* e = LayoutParts::Element(c);
+    if (!e || !IsLive(c, true)) continue;
     if (axis == 0) e->CalculateLayoutInputHorizontal();
     else e->CalculateLayoutInputVertical();
   }
@@ -56,12 +85,35 @@ void Calculate(GameObject* g, int axis) {
 // Rects top-down: an object's own fitters, then its groups, then its children.
 void Control(GameObject* g, int axis) {
   if (!g->activeSelf() || !g->rectTransform()) return;
-  auto controllers = LiveOf<ILayoutController>(g);
-  for (ILayoutController* c : controllers)
-    if (dynamic_cast<ILayoutSelfController*>(c)) axis == 0 ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
-  for (ILayoutController* c : controllers)
-    if (!dynamic_cast<ILayoutSelfController*>(c)) axis == 0 ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
+  // Which controllers take part is settled before any of them runs.
+  ILayoutController* own[8];
+  ILayoutController* groups[8];
+  std::vector<ILayoutController*> moreOwn, moreGroups;
+  size_t nOwn = 0, nGroups = 0;
+  for (auto& comp : g->components()) {
+    Component* c = comp.get();
+    ILayoutController* l = LayoutParts::Controller(c);
+    if (!l || !IsLive(c, true)) continue;
+    if (LayoutParts::IsSelfController(c)) {
+      if (nOwn < 8) own[nOwn++] = l;
+      else moreOwn.push_back(l);
+    } else {
+      if (nGroups < 8) groups[nGroups++] = l;
+      else moreGroups.push_back(l);
+    }
+  }
+  auto run = [axis](ILayoutController* l) { axis == 0 ? l->SetLayoutHorizontal() : l->SetLayoutVertical(); };
+  for (size_t i = 0; i < nOwn; ++i) run(own[i]);
+  for (ILayoutController* l : moreOwn) run(l);
+  for (size_t i = 0; i < nGroups; ++i) run(groups[i]);
+  for (ILayoutController* l : moreGroups) run(l);
   for (Transform* child : g->transform()->children()) Control(child->gameObject(), axis);
+}
+
+bool HasLiveLayoutGroup(GameObject* g) {
+  for (auto& c : g->components())
+    if (c->IsKind(kKindLayoutGroup) && IsLive(c.get(), false)) return true;
+  return false;
 }
 
 }  // namespace
@@ -87,21 +139,46 @@ float GetFlexibleSize(RectTransform* rect, int axis) {
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform* rect) {
   if (!rect) return;
   GameObject* g = rect->gameObject();
+  // Under an inactive object no component takes part, so nothing would change.
+  if (!g->activeInHierarchy()) return;
   Calculate(g, 0);
   Control(g, 0);
   Calculate(g, 1);
   Control(g, 1);
 }
 
-void LayoutRebuilder::MarkLayoutForRebuild(RectTransform*) {}
+void LayoutRebuilder::RebuildSubtree(Transform* t, bool placeRects) {
+  if (!t) return;
+  GameObject* g = t->gameObject();
+  if (!g->activeInHierarchy()) return;
+  Calculate(g, 0);
+  if (placeRects) Control(g, 0);
+  Calculate(g, 1);
+  if (placeRects) Control(g, 1);
+}
+
+void LayoutRebuilder::MarkLayoutForRebuild(RectTransform* rect) {
+  if (!rect) return;
+  if (Context* ctx = Context::CurrentOrNull())
+    if (UISystem* ui = ctx->Find<UISystem>()) ui->MarkLayout(rect);
+}
+
+Transform* LayoutRebuilder::LayoutRootOf(Transform* t) {
+  // A group sizes itself from its children, so a change climbs the run of groups above it.
+  Transform* root = t;
+  if (!t || !t->isRect()) return root;
+  for (Transform* p = t->parent(); p && p->isRect() && HasLiveLayoutGroup(p->gameObject()); p = p->parent()) root = p;
+  return root;
+}
 
 // ---- LayoutGroup ------------------------------------------------------------------------------
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
   rectChildren_.clear();
+  bool active = gameObject()->activeInHierarchy();
   for (Transform* t : transform()->children()) {
     GameObject* g = t->gameObject();
-    if (!g->activeSelf() || !t->isRect() || IgnoresLayout(g)) continue;
+    if (!g->activeSelf() || !t->isRect() || IgnoresLayout(g, active)) continue;
     rectChildren_.push_back(static_cast<RectTransform*>(t));
   }
 }
@@ -394,7 +471,8 @@ void AspectRatioFitter::SetLayoutVertical() {
       break;
     case AspectMode::FitInParent:
     case AspectMode::EnvelopeParent: {
-      auto* parent = dynamic_cast<RectTransform*>(rt->parent());
+      Transform* p = rt->parent();
+      auto* parent = p && p->isRect() ? static_cast<RectTransform*>(p) : nullptr;
       if (!parent) break;
       Vector2 ps = parent->rect().size();
       Vector2 size(ps.x, ps.x / aspectRatio);

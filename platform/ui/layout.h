@@ -1,7 +1,8 @@
 #pragma once
 // Automatic layout: elements report min / preferred / flexible sizes, groups place their children
-// in rows, columns or grids, fitters size an element to its preferred size. Every canvas is laid
-// out after LateUpdate each frame; ForceRebuildLayoutImmediate does one subtree now.
+// in rows, columns or grids, fitters size an element to its preferred size. After LateUpdate the
+// UI system lays out what changed since the last pass (see LayoutRebuilder); a pass whose own
+// results change something runs again the next frame, until nothing moves.
 #include <vector>
 
 #include "platform/ui/enum_field.h"
@@ -27,6 +28,7 @@ struct RectOffset {
 // Overrides the sizes an element reports (values below 0 leave them to the other components).
 class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer {
  public:
+  LayoutElement() { AddKind(kKindLayoutElement); }
   bool ignoreLayout_ = false;
   float minWidth_ = -1, minHeight_ = -1, preferredWidth_ = -1, preferredHeight_ = -1;
   float flexibleWidth_ = -1, flexibleHeight_ = -1;
@@ -59,6 +61,7 @@ class LayoutElement : public Component, public ILayoutElement, public ILayoutIgn
 
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutController {
  public:
+  LayoutGroup() { AddKind(kKindLayoutGroup); }
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -176,6 +179,7 @@ class GridLayoutGroup : public LayoutGroup {
 // Sizes its own rect to the min or preferred size its components report.
 class ContentSizeFitter : public Component, public ILayoutSelfController {
  public:
+  ContentSizeFitter() { AddKind(kKindContentSizeFitter); }
   enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
@@ -199,6 +203,7 @@ class ContentSizeFitter : public Component, public ILayoutSelfController {
 // Keeps a rect at a width / height ratio.
 class AspectRatioFitter : public Component, public ILayoutSelfController {
  public:
+  AspectRatioFitter() { AddKind(kKindAspectRatioFitter); }
   enum class AspectMode { None = 0, WidthControlsHeight = 1, HeightControlsWidth = 2, FitInParent = 3, EnvelopeParent = 4 };
   AspectMode aspectMode = AspectMode::None;
   float aspectRatio = 1;
@@ -233,9 +238,28 @@ class LayoutRebuilder {
  public:
   // Lays out the subtree of `rect` now: sizes bottom-up, then rects top-down, width before height.
   static void ForceRebuildLayoutImmediate(RectTransform* rect);
-  // The next layout pass covers it anyway; kept for code written against a dirty-marking API.
+  // Has the next pass lay out the element and whatever its sizes feed: the highest run of
+  // layout groups above it, and everything below. Rect, hierarchy, active and enabled changes
+  // and a graphic's SetLayoutDirty call this already; a layout component's fields changed by hand
+  // after it was first laid out need it.
   static void MarkLayoutForRebuild(RectTransform* rect);
+  // The layout root `MarkLayoutForRebuild(t)` would redo.
+  static Transform* LayoutRootOf(Transform* t);
+  // Lays out the subtree of `t` as a pass over its whole canvas would: sizes always, rects only
+  // when `placeRects` (a full pass places rects only along rect transforms from the canvas down).
+  static void RebuildSubtree(Transform* t, bool placeRects);
 };
+
+// The layout interfaces of a component, by its kind flags (no cast): null when it has none.
+namespace LayoutParts {
+ILayoutElement* Element(Component* c);
+ILayoutController* Controller(Component* c);
+bool IsSelfController(const Component* c);
+ILayoutIgnorer* Ignorer(Component* c);
+// Components whose presence or state can change a layout.
+constexpr uint32_t kKinds = kKindImage | kKindText | kKindLayoutElement | kKindLayoutGroup | kKindContentSizeFitter |
+                            kKindAspectRatioFitter | kKindCanvas | kKindCanvasScaler;
+}  // namespace LayoutParts
 
 }  // namespace Engine
 

@@ -7,6 +7,7 @@ namespace Engine {
 
 class Mask : public Component {
  public:
+  Mask() { AddKind(kKindMask); }
   bool showMaskGraphic = true;
   bool MaskEnabled() const { return isActiveAndEnabled(); }
 
@@ -16,6 +17,7 @@ class Mask : public Component {
 
 class RectMask2D : public Component {
  public:
+  RectMask2D() { AddKind(kKindRectMask2D); }
   // Shrinks the clip (left, bottom, right, top), in rect units.
   Vector4 padding{0};
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/engine/log.h"
+#include "platform/json/json_limits.h"
 
 namespace Engine::SpriteFactory {
 
@@ -358,14 +359,10 @@ std::shared_ptr<Sprite> Generate(const Json& desc, std::string& error) {
 }
 
 std::shared_ptr<Sprite> FromFile(const std::string& file, std::string& error) {
-  std::ifstream in(file);
-  if (!in) {
-    error = "cannot read " + file;
-    return nullptr;
-  }
-  Json j = Json::parse(in, nullptr, false);
+  std::string why;
+  Json j = JsonLimits::ParseFile<Json>(file, &why, JsonLimits::kMaxContentBytes);
   if (j.is_discarded()) {
-    error = file + " is not JSON";
+    error = file + ": " + why;
     return nullptr;
   }
   auto s = Generate(j, error);

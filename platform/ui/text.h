@@ -102,6 +102,7 @@ struct TextInfo {
 
 class Text : public MaskableGraphic, public ILayoutElement {
  public:
+  Text() { AddKind(kKindText); }
   const std::string& text() const { return text_; }
   void SetText(const std::string& t);
 

@@ -82,4 +82,8 @@ class WebRequest : public AsyncOperation {
 // True for http(s) addresses whose host is this machine (127.0.0.0/8, ::1, localhost).
 bool IsLoopbackUrl(std::string_view url);
 
+// `value` as one value of an address's query: every byte but letters, digits and "-._~" written
+// as %XX, so it cannot end the value or add parts to the address.
+std::string EscapeQueryValue(std::string_view value);
+
 }  // namespace Engine::Web

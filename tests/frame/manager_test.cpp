@@ -142,6 +142,39 @@ TEST_F(ManagerTest, storedDoneFlagsApplyByPositionAndDamagedTextKeepsTheDesign) 
   }
 }
 
+// A level that does not read used to send the player back to the tutorial without a word; it is
+// logged and taken from the rooms-done list (each done room a level, the tutorial one more).
+TEST_F(ManagerTest, aStoredLevelThatDoesNotReadIsTakenFromTheRoomsDoneList) {
+  struct Case {
+    const char* what;
+    std::function<void()> store;
+    int doneRooms;
+    int level;
+  };
+  const Case cases[] = {
+      {"stored as text", [] { PlayerPrefs::SetString("PlayerData.Level", "4"); }, 3, 4},
+      {"stored as a decimal", [] { PlayerPrefs::SetFloat("PlayerData.Level", 2.0f); }, 1, 2},
+      {"below zero", [] { PlayerPrefs::SetInt("PlayerData.Level", -20); }, 2, 3},
+      {"no room done", [] { PlayerPrefs::SetString("PlayerData.Level", "x"); }, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Scripts::LevelList stored;
+    stored.levels.resize(6);
+    for (int i = 0; i < c.doneRooms; ++i) stored.levels[static_cast<size_t>(i)].done = true;
+    PlayerPrefs::SetString("PlayerData.Data", JsonUtility::ToJson(stored, true));
+    c.store();
+    Manager* m = LoadGame();
+    Step();
+    EXPECT_TRUE(LoggedAt(LogLevel::Error, "The stored level does not read; it is taken from the rooms-done list: " +
+                                              std::to_string(c.level)));
+    EXPECT_EQ(m->CurrentLevel(), c.level);
+    EXPECT_EQ(m->currentRoom == &m->firstLevel, c.level == 0);
+  }
+}
+
 TEST_F(ManagerTest, pauseFocusLossAndQuitStoreTheList) {
   PlayerPrefs::SetInt("PlayerData.Level", 3);
   Manager* m = LoadGame();

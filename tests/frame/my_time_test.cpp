@@ -135,15 +135,58 @@ TEST_F(MyTimeTest, retentionCountsStartedDaysSinceTheFirstRun) {
   }
 }
 
-TEST_F(MyTimeTest, aStoredDateThatDoesNotParseCountsAsNow) {
+TEST_F(MyTimeTest, aStoredDateThatDoesNotParseCountsAsNowAndIsRepaired) {
   PlayerPrefs::SetString("FirstLoginDay", "yesterday");
   PlayerPrefs::SetString("FirstLoginWeek", "15/06/2026 08:00:00");
   Build();
   Start();
   EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "Không thể Parse string time(yesterday) nên sẽ return currentTime!"));
   EXPECT_FALSE(clock->isFirstLoginNewDay);
-  EXPECT_EQ(PlayerPrefs::GetString("FirstLoginDay"), "yesterday");
+  EXPECT_EQ(PlayerPrefs::GetString("FirstLoginDay"), "15/06/2026 12:00:00");
   EXPECT_EQ(PlayerPrefs::GetInt("retention", -1), -1);  // counted only on a new day
+}
+
+// Dates that cannot be right: each is logged once, replaced by now, and the start goes on. A
+// week stored in the last days of the calendar used to hang the start for good.
+TEST_F(MyTimeTest, storedDatesThatCannotBeRightAreRepairedOnce) {
+  const DateTime now = DateTime::At(2026, 6, 15, 12, 0, 0);
+  struct Case {
+    const char* key;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"FirstLoginWeek", "31/12/9999 10:00:00"},  // a Friday: no Monday follows
+      {"FirstLoginWeek", "28/12/9999 10:00:00"},
+      {"FirstLoginWeek", "01/01/0001 00:00:00"},
+      {"FirstLoginDay", "01/03/2031 09:00:00"},  // years ahead: no new day until then
+      {"FirstLoginGameDay", "01/01/0001 00:00:00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.stored);
+    TearDown();
+    SetUp();
+    PlayerPrefs::SetString("FirstLoginDay", "14/06/2026 12:00:00");
+    PlayerPrefs::SetString("FirstLoginWeek", "15/06/2026 00:00:00");
+    PlayerPrefs::SetString("FirstLoginGameDay", "10/06/2026 12:00:00");
+    PlayerPrefs::SetInt("retention", 4);
+    PlayerPrefs::SetString(c.key, c.stored);
+    Build(now);
+    Start();
+    EXPECT_EQ(LoggedCount(c.stored), 1u) << LogDump();
+    EXPECT_EQ(PlayerPrefs::GetString(c.key), Text(now));
+    EXPECT_FALSE(clock->isFirstLoginNewWeek);
+
+    // The next clock (a later start) finds the repaired date and says nothing about it.
+    Engine::Destroy(clock->gameObject());
+    Step();
+    size_t cursor = Engine::LogCapture::Get().Count();
+    Engine::DeviceClock::Get().Pin(now.AddDays(1), 7 * 60);
+    clock = MakeClock();
+    Start();
+    EXPECT_TRUE(clock->isFirstLoginNewDay);
+    EXPECT_FALSE(Engine::LogCapture::Get().Contains("lies ahead", cursor));
+    EXPECT_FALSE(Engine::LogCapture::Get().Contains("Không thể Parse", cursor));
+  }
 }
 
 TEST_F(MyTimeTest, zoneCorrectionKeepsTheFirstRunsZone) {
@@ -225,6 +268,14 @@ class MyTimeWebTest : public MyTimeTest {
       res.set_content("ok", "text/plain");
     });
     server->Get("/missing", [](const httplib::Request&, httplib::Response& res) { res.set_content("ok", "text/plain"); });
+    server->Get("/far", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Date", "Fri, 31 Dec 9999 23:00:00 GMT");
+      res.set_content("ok", "text/plain");
+    });
+    server->Get("/ancient", [](const httplib::Request&, httplib::Response& res) {
+      res.set_header("Date", "Mon, 01 Jan 0001 00:00:00 GMT");
+      res.set_content("ok", "text/plain");
+    });
     server->Get("/error", [this](const httplib::Request&, httplib::Response& res) {
       res.status = 500;
       res.set_header("Date", ServerTime());
@@ -291,6 +342,17 @@ TEST_F(MyTimeWebTest, failingHostsAreSkippedInOrder) {
   // Four failures, each followed by 3.28 s of game time.
   EXPECT_GE(Engine::Time::timeAsDouble() - startGame, 4 * 3.28);
   EXPECT_FALSE(Logged("No time server answered"));
+}
+
+// One answer dated 9999 used to anchor the clock there, store such a date and hang every later
+// start; dates outside the plausible years are not taken.
+TEST_F(MyTimeWebTest, aServerDateOutsideThePlausibleYearsIsNotTaken) {
+  BuildOnline({server->Url("/far"), server->Url("/ancient"), server->Url("/valid")});
+  Start();
+  EXPECT_EQ(Text(clock->timeOnline), "15/06/2026 08:02:03");
+  EXPECT_EQ(LoggedCount("outside the years it can be; not taken"), 2u);
+  EXPECT_EQ(server->Hits("/valid"), 1);
+  EXPECT_EQ(PlayerPrefs::GetString("FirstLoginDay").substr(0, 10), "15/06/2026");
 }
 
 TEST_F(MyTimeWebTest, withoutAnyTimeServerTheGameStartsOnTheDeviceClockAndReadsOnInTheBackground) {

@@ -1,5 +1,7 @@
 // What the minigame plays when it is entered, chosen from the saved progress.
+#include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "tests/minigame/minigame_fixture.h"
 
@@ -96,19 +98,62 @@ TEST_F(MinigameTest, FirstEntryWritesAFreshProgress) {
   EXPECT_EQ(site()->itemId, "shelf");
 }
 
-TEST_F(MinigameTest, DamagedFileStartsAfreshAndIsRewritten) {
-  Nolu::MinigameData progress;
-  progress.currentPlayRoomId = 1;
-  StoreProgress(progress);
-  std::filesystem::path file = Application::persistentDataPath() + "/hollowby/MinigameData.wx";
-  ASSERT_TRUE(std::filesystem::exists(file));
-  std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a stream";
-  ASSERT_NE(Enter(), nullptr);
-  ASSERT_NE(site(), nullptr);
-  EXPECT_EQ(site()->itemId, "shelf");
-  auto stored = StoredProgress();
-  ASSERT_NE(stored, nullptr);
-  EXPECT_EQ(stored->currentPlayRoomId, 0);
+// A damaged progress, or one whose ids name no room or site of this build, used to be overwritten
+// by a fresh one (or to leave the scene empty on every entry), with its warning five times a start.
+// It is kept aside as it was, warned about once, and play starts afresh.
+TEST_F(MinigameTest, ADamagedProgressIsKeptAsideWarnedOnceAndPlayStartsAfresh) {
+  namespace fs = std::filesystem;
+  struct Case {
+    const char* what;
+    std::function<void(Nolu::MinigameData&)> change;  // nullptr: bytes that are no stream
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"not a stream", nullptr, "not a serialisation stream"},
+      {"a room past the rooms", [](Nolu::MinigameData& d) { d.currentPlayRoomId = 7; },
+       "the current room 7 is not one of the 2"},
+      {"more sites than the room",
+       [](Nolu::MinigameData& d) {
+         for (int i = 0; i < 9; ++i) d.currentPlayRoomData->PlayNewSite(SiteRecord("site" + std::to_string(i), true));
+       },
+       "room 0 holds 9 sites, more than its"},
+      {"a current site past the sites",
+       [](Nolu::MinigameData& d) {
+         d.currentPlayRoomData->PlayNewSite(SiteRecord("shelf", true));
+         d.currentPlayRoomData->currentPlaySiteId = 5;
+       },
+       "the current site 5 is not one of the room's 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    Nolu::MinigameData progress;
+    if (c.change) c.change(progress);
+    StoreProgress(progress);
+    fs::path folder = Application::persistentDataPath() + "/hollowby";
+    fs::path file = folder / "MinigameData.wx";
+    ASSERT_TRUE(fs::exists(file));
+    if (!c.change) std::ofstream(file, std::ios::binary | std::ios::trunc) << "not a stream";
+    std::ifstream before(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(before)), {});
+
+    ASSERT_NE(Enter(), nullptr);
+    ASSERT_NE(site(), nullptr) << LogDump();
+    EXPECT_EQ(site()->itemId, "shelf");
+    Step(30);
+    EXPECT_EQ(LoggedCount("does not hold a readable save"), 1u) << LogDump();
+    EXPECT_TRUE(Logged(c.reason)) << LogDump();
+    std::vector<fs::path> aside;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.path().filename().string().rfind("MinigameData.wx.corrupt-", 0) == 0) aside.push_back(e.path());
+    ASSERT_EQ(aside.size(), 1u);
+    std::ifstream kept(aside[0], std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), bytes);
+    auto stored = StoredProgress();
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->currentPlayRoomId, 0);
+  }
 }
 
 TEST_F(MinigameTest, ReplayedSiteKeepsTheRecordCountAndGetsAFreshRecord) {

@@ -16,7 +16,8 @@
 #include "minigame/save_load_system.h"
 #include "platform/device/application.h"
 #include "platform/engine/log.h"
-#include "platform/nrbf/binding.h"
+#include "platform/nrbf/reader.h"
+#include "platform/nrbf/writer.h"
 #include "tests/minigame/progress_samples.h"
 
 namespace {
@@ -40,6 +41,30 @@ void WriteAll(const fs::path& path, const std::vector<uint8_t>& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
+// The graph of a progress's stream, for tests that look inside a save or damage one.
+Graph GraphOf(const MinigameData& data) {
+  auto bytes = ToNrbf(data);
+  EXPECT_TRUE(bytes);
+  auto graph = Engine::Nrbf::Read(bytes ? *bytes : std::vector<uint8_t>{});
+  EXPECT_TRUE(graph);
+  return graph ? std::move(*graph) : Graph{};
+}
+
+// A member of a graph's class object: a primitive, or a string ("" for null).
+template <typename T>
+std::optional<T> Primitive(const ClassObject& object, std::string_view name) {
+  const Engine::Nrbf::Member* m = object.Find(name);
+  const T* v = m ? std::get_if<T>(&m->value) : nullptr;
+  return v ? std::optional<T>(*v) : std::nullopt;
+}
+std::optional<std::string> Text(const Graph& graph, const ClassObject& object, std::string_view name) {
+  const Engine::Nrbf::Member* m = object.Find(name);
+  if (!m) return std::nullopt;
+  if (std::holds_alternative<Engine::Nrbf::Null>(m->value)) return std::string();
+  const auto* s = graph.StringAt(m->value);
+  return s ? std::optional<std::string>(s->value) : std::nullopt;
+}
+
 std::vector<uint8_t> Encode(const Graph& graph) {
   auto bytes = Engine::Nrbf::Write(graph);
   EXPECT_TRUE(bytes);
@@ -55,7 +80,7 @@ ClassObject* FindRecord(Graph& graph, std::string_view className, std::string_vi
   for (uint32_t i = 0; i < graph.Size(); ++i) {
     ClassObject* c = graph.ClassAt(Handle{i});
     if (!c || c->name != className) continue;
-    auto id = Engine::Nrbf::ReadString(graph, *c, "itemId");
+    auto id = Text(graph, *c, "itemId");
     if (id && *id == itemId) return c;
   }
   return nullptr;
@@ -139,7 +164,7 @@ TEST_F(MinigameSave, aListOfFiveIsWrittenWithAnArrayOfEight) {
             "System.Collections.Generic.List`1[[Nolu.ItemData, RoomRenovation.Game, Version=1.0.0.0, "
             "Culture=neutral, PublicKeyToken=null]]");
   EXPECT_TRUE(list->library.empty()) << "the list is a system class";
-  EXPECT_EQ(Engine::Nrbf::ReadPrimitive<int32_t>(*list, "_size"), 5);
+  EXPECT_EQ(Primitive<int32_t>(*list, "_size"), 5);
   const auto* items = graph->ArrayAt(list->Find("_items")->value);
   ASSERT_TRUE(items);
   EXPECT_EQ(items->lengths, std::vector<int32_t>{8});
@@ -198,9 +223,9 @@ TEST_F(MinigameSave, resavingAnUnchangedProgressWritesTheSameBytes) {
 }
 
 TEST_F(MinigameSave, damagedFilesReadAsNoneAndTheNextSaveReplacesThem) {
-  std::vector<uint8_t> valid = Encode(ToNrbfGraph(*NoluTest::SampleProgress()));
+  std::vector<uint8_t> valid = *ToNrbf(*NoluTest::SampleProgress());
   auto mutated = [](const std::function<void(Graph&)>& change) {
-    Graph g = ToNrbfGraph(*NoluTest::SampleProgress());
+    Graph g = GraphOf(*NoluTest::SampleProgress());
     change(g);
     return Encode(g);
   };
@@ -237,11 +262,56 @@ TEST_F(MinigameSave, damagedFilesReadAsNoneAndTheNextSaveReplacesThem) {
        mutated([](Graph& g) { FindRecord(g, "Nolu.SiteData", "site_desk")->name = "Nolu.ItemData"; })},
   };
   {
+    // Sites inside sites: a long enough chain used to overflow the stack of the decoder at every
+    // start.
+    auto data = std::make_shared<MinigameData>();
+    auto outer = std::make_shared<SiteData>("s0");
+    data->currentPlayRoomData->PlayNewSite(outer);
+    for (int i = 1; i < 1000; ++i) {
+      auto inner = std::make_shared<SiteData>("s" + std::to_string(i));
+      outer->AddItemData(inner);
+      outer = inner;
+    }
+    cases.push_back({"sites nested 1000 deep", "records nested too deep", *ToNrbf(*data)});
+  }
+  {
+    // Ids that name no site would leave the minigame scene empty on every entry.
+    auto site = [](int id) {
+      auto data = NoluTest::SampleProgress();
+      data->currentPlayRoomData->currentPlaySiteId = id;
+      return *ToNrbf(*data);
+    };
+    const int sites = NoluTest::SampleProgress()->currentPlayRoomData->siteDatas.Count();
+    static const std::string past = "the current site " + std::to_string(sites) + " is not one of the room's " +
+                                    std::to_string(sites);
+    cases.push_back({"a current site past the sites", past.c_str(), site(sites)});
+    cases.push_back({"a current site at the largest int", "the current site 2147483647 is not one of", site(INT_MAX)});
+    cases.push_back({"a current site below -1", "the current site -2 is not one of", site(-2)});
+    auto data = NoluTest::SampleProgress();
+    data->currentPlayRoomId = -1;
+    cases.push_back({"a room below 0", "the current room -1 is below 0", *ToNrbf(*data)});
+  }
+  {
+    // One class of 200 Boolean members, its records repeated by ClassWithId: each member costs a
+    // byte of the file and used to cost a full member entry in memory (a 4 MB file of these took
+    // 650 MB).
+    Graph g = GraphOf(*NoluTest::SampleProgress());
+    ClassObject wide{"Wide", "RoomRenovation.Game, Version=1.0.0.0, Culture=neutral, PublicKeyToken=null", false, {}};
+    for (int i = 0; i < 200; ++i)
+      wide.Add("m" + std::to_string(i), Engine::Nrbf::TypeInfo::MakePrimitive(Engine::Nrbf::PrimitiveType::Boolean), true);
+    Engine::Nrbf::ArrayObject many;
+    many.lengths = {400};
+    many.itemType = Engine::Nrbf::TypeInfo::MakeObject();
+    for (int i = 0; i < 400; ++i) many.items.push_back(g.AddClass(wide));
+    g.ClassAt(g.root)->Add("extra", Engine::Nrbf::TypeInfo::MakeObject(), g.AddArray(std::move(many)));
+    cases.push_back({"80000 members", "too many members and items", Encode(g)});
+  }
+  {
     // A site inside its own item list: the runtime could write it, but it is no progress.
     auto data = NoluTest::SampleProgress();
     auto site = data->currentPlayRoomData->siteDatas[0];
     site->AddItemData(site);
-    cases.push_back({"a site inside itself", "a record holds itself", Encode(ToNrbfGraph(*data))});
+    cases.push_back({"a site inside itself", "a record holds itself", *ToNrbf(*data)});
     site->itemDatas.Clear();
   }
 

@@ -154,7 +154,7 @@ TEST_F(MinigameGridTest, roomSizedItemsAndAreasTakeTheRoomCell) {
   bed->stats.isRoomSizeLevel = true;
   bed->Init();
   EXPECT_FLOAT_EQ(bed->stats.unitLength(), 0.3f);
-  EXPECT_NEAR(bed->boxCollider()->size.x, 0.59f, 1e-6f);
+  EXPECT_NEAR(bed->boxCollider()->size().x, 0.59f, 1e-6f);
 }
 
 // ---- finding the cell at set-up -----------------------------------------------------------------

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/engine/engine.h"
+#include "platform/json/json_limits.h"
 #include "platform/json/json_utility.h"
 #include "tests/support/engine_fixture.h"
 
@@ -78,4 +79,38 @@ TEST_F(JsonUtilityTest, damagedOrMistypedTextReportsAnErrorAndYieldsNothing) {
   EXPECT_EQ(keep.text, "keep");
   EXPECT_EQ(keep.whole, 1);
   EXPECT_TRUE(LoggedAt(LogLevel::Error, "JSON parse error"));
+}
+
+// Outside JSON nested past 64 levels (brackets in strings do not count) or longer than its bound
+// is refused before it is parsed: the recursive dump, copy and compare of a parsed value would
+// otherwise run out of stack.
+TEST(JsonLimits, nestingAndSizeAreBoundedBeforeParsing) {
+  struct Case {
+    std::string text;
+    int depth;
+  };
+  const Case cases[] = {
+      {"1", 0},
+      {"[]", 1},
+      {R"({"a":[{"b":[]}]})", 4},
+      {R"(["[[[[", "\"[[["])", 1},
+      {"]]]][[", 2},
+      {std::string(64, '[') + std::string(64, ']'), 64},
+      {std::string(100000, '['), 65},  // counting stops past the limit
+  };
+  for (const Case& c : cases) EXPECT_EQ(JsonLimits::NestingDepth(c.text), c.depth) << c.text.substr(0, 40);
+
+  std::string error;
+  EXPECT_FALSE(JsonLimits::Parse(std::string(64, '[') + std::string(64, ']'), &error).is_discarded());
+  EXPECT_TRUE(JsonLimits::Parse(std::string(65, '[') + std::string(65, ']'), &error).is_discarded());
+  EXPECT_EQ(error, "it nests deeper than 64 levels");
+  std::string big = "\"" + std::string(JsonLimits::kMaxOutsideBytes, 'x') + "\"";
+  EXPECT_TRUE(JsonLimits::Parse(big, &error).is_discarded());
+  EXPECT_NE(error.find("bytes long"), std::string::npos);
+}
+
+TEST_F(JsonUtilityTest, aStoredRecordNestedTooDeepIsRefusedWithALog) {
+  std::string deep = R"({"levels": [{"done": true, "extra": )" + std::string(100000, '[') + std::string(100000, ']') + "}]}";
+  EXPECT_FALSE(JsonUtility::FromJson<Listing>(deep).has_value());
+  EXPECT_TRUE(LoggedAt(LogLevel::Error, "JSON parse error: the text is refused: it nests deeper than 64 levels"));
 }

@@ -44,16 +44,16 @@ TEST_F(PhysicsQueryTest, boxHitsFollowCentreSizeScaleAndRotation) {
   EXPECT_NEAR(hit.normal.z, -1, 1e-5f);
   EXPECT_FALSE(Physics::Raycast(Forward(1.2f, 0))) << "outside the scaled box";
 
-  box->center = {0, 2, 0};  // in local units: 4 world units up
+  box->SetCenter({0, 2, 0});  // in local units: 4 world units up
   EXPECT_FALSE(Physics::Raycast(Forward(0, 0)));
   ASSERT_TRUE(Physics::Raycast(Forward(0, 4), hit));
-  box->center = {0, 0, 0};
-  box->size = {1, 1, 3};
+  box->SetCenter({0, 0, 0});
+  box->SetSize({1, 1, 3});
   ASSERT_TRUE(Physics::Raycast(Forward(0, 0), hit));
   EXPECT_NEAR(hit.point.z, -3, 1e-5f);
 
   // Turned 45 degrees about y, the unit box (scale 2) reaches sqrt(2) sideways.
-  box->size = {1, 1, 1};
+  box->SetSize({1, 1, 1});
   box->transform()->SetEulerAngles({0, 45, 0});
   EXPECT_TRUE(Physics::Raycast(Forward(1.3f, 0)));
   ASSERT_TRUE(Physics::Raycast(Forward(0, 0), hit));

@@ -136,3 +136,65 @@ TEST_F(UIRaycastTest, registeredWorldRaycasterFeedsTheSamePointerEvents) {
 }
 
 }  // namespace
+
+// ---- the kept draw order ------------------------------------------------------------------------
+
+namespace {
+
+class UIDrawOrderTest : public UITestSupport::UITest {};
+
+TEST_F(UIDrawOrderTest, castsInOneFrameSeeWhatChangedBetweenThem) {
+  MakeEventSystem();
+  GameObject* low = MakeCanvas("Low", 0);
+  GameObject* high = MakeCanvas("High", 1);
+  Image* back = MakeImage("Back", low, {0, 0}, {400, 400});
+  Image* front = MakeImage("Front", low, {0, 0}, {200, 200});
+  auto* group = front->gameObject()->AddComponent<CanvasGroup>();
+  Image* top = MakeImage("Top", high, {300, 0}, {200, 200});
+  Step();
+  const Vector2 centre{540, 960}, right{840, 960};
+  EXPECT_EQ(TopHit(centre), front->gameObject());
+  // No frame passes between these casts.
+  front->gameObject()->SetActive(false);
+  EXPECT_EQ(TopHit(centre), back->gameObject()) << "switched off";
+  front->gameObject()->SetActive(true);
+  EXPECT_EQ(TopHit(centre), front->gameObject()) << "switched on";
+  group->blocksRaycasts = false;
+  EXPECT_EQ(TopHit(centre), back->gameObject()) << "its group stops blocking";
+  group->blocksRaycasts = true;
+  front->transform()->SetAsFirstSibling();
+  EXPECT_EQ(TopHit(centre), back->gameObject()) << "now under the back image";
+  EXPECT_EQ(TopHit(right), top->gameObject());
+  MakeImage("Cover", low, {300, 0}, {200, 200});
+  EXPECT_EQ(TopHit(right), top->gameObject()) << "the higher canvas still wins";
+  low->GetComponent<Canvas>()->sortingOrder = 5;
+  EXPECT_NE(TopHit(right), top->gameObject()) << "the canvases swapped order";
+  top->rectTransform()->SetAnchoredPosition({-300, 0});
+  EXPECT_EQ(TopHit({240, 960}), top->gameObject()) << "hits follow where a graphic is now";
+}
+
+TEST_F(UIDrawOrderTest, theDrawOrderIsWalkedAgainOnlyAfterSomethingChanged) {
+  MakeEventSystem();
+  GameObject* canvas = MakeCanvas("Canvas");
+  for (int i = 0; i < 20; ++i) MakeImage("Tile" + std::to_string(i), canvas, {-500.0f + 50 * i, 0}, {40, 40});
+  Image* button = MakeImage("Button", canvas, {0, 300}, {200, 100});
+  Step();
+  UISystem& ui = UISystem::Get();
+  TopHit({540, 1260});
+  uint64_t builds = ui.drawOrderBuilds();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(TopHit({540, 1260}), button->gameObject());
+  Draw();
+  Step(3);
+  EXPECT_EQ(TopHit({540, 1260}), button->gameObject());
+  EXPECT_EQ(ui.drawOrderBuilds(), builds) << "casts, a draw and idle frames reuse the walk";
+  button->SetColor(Color::red());
+  button->rectTransform()->SetAnchoredPosition({0, 310});
+  EXPECT_EQ(TopHit({540, 1270}), button->gameObject());
+  EXPECT_EQ(ui.drawOrderBuilds(), builds) << "colours and places are read fresh";
+  button->gameObject()->SetActive(false);
+  EXPECT_EQ(TopHit({540, 1270}), nullptr);
+  EXPECT_EQ(TopHit({540, 1270}), nullptr);
+  EXPECT_EQ(ui.drawOrderBuilds(), builds + 1) << "one walk after the change";
+}
+
+}  // namespace

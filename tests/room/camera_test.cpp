@@ -78,7 +78,7 @@ class CameraTest : public RoomTest {
 TEST_F(CameraTest, aLoadedRoomStartsEveryCameraAtItsStartSizeAndFitsTheFloorDiagonal) {
   Bedroom();
   auto* oldRoom = Get<BoxCollider>("OldRoom");
-  Vector3 size = oldRoom->size;
+  Vector3 size = oldRoom->size();
   float diagonal = std::sqrt(size.x * size.x + size.z * size.z) * oldRoom->transform()->localScale().x;
   ASSERT_EQ(Cams().size(), 2u) << "the room camera and the pin camera";
   for (auto* c : Cams()) {

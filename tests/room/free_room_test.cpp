@@ -2,6 +2,10 @@
 // areas, hosted by the room's configuration.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <random>
+
+#include "platform/physics/physics.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
@@ -72,9 +76,9 @@ TEST_F(FreeRoomTest, areaGeometryFollowsTheHostsCellSides) {
   EXPECT_FLOAT_EQ(site->offset.x, -0.15f);
   EXPECT_FLOAT_EQ(site->offset.y, -0.1f);
   EXPECT_EQ(site->center, Vector2(1.5f, 1.0f));
-  EXPECT_NEAR(site->boxCollider->size.x, 0.49f, 1e-6f) << "one cell longer than the area, less 0.01";
-  EXPECT_NEAR(site->boxCollider->size.z, 0.39f, 1e-6f);
-  EXPECT_FLOAT_EQ(site->boxCollider->size.y, 0.001f);
+  EXPECT_NEAR(site->boxCollider->size().x, 0.49f, 1e-6f) << "one cell longer than the area, less 0.01";
+  EXPECT_NEAR(site->boxCollider->size().z, 0.39f, 1e-6f);
+  EXPECT_FLOAT_EQ(site->boxCollider->size().y, 0.001f);
   EXPECT_FLOAT_EQ(room->unitLength, 0.3f);
   EXPECT_EQ(room->offset, Vector2(0.0f));
   EXPECT_EQ(room->center, Vector2(0.0f));
@@ -144,7 +148,7 @@ TEST_F(FreeRoomTest, aDropSnapsToTheCellUnderTheFingerAndFillsTheRecord) {
   EXPECT_EQ(vase->transform()->parent(), floor->transform()) << "a Lie item hangs under its area";
   EXPECT_TRUE(NearlyEqual(vase->transform()->position(), Vector3(0.1f, 0.055f, -0.1f)))
       << "half its height and 0.005 above the area";
-  EXPECT_NEAR(vase->boxCollider()->size.x, 0.09f, 1e-6f);
+  EXPECT_NEAR(vase->boxCollider()->size().x, 0.09f, 1e-6f);
   EXPECT_TRUE(vase->boxCollider()->enabled());
   ASSERT_NE(vase->itemData(), nullptr);
   EXPECT_EQ(vase->itemData()->itemId, "Vase");
@@ -194,7 +198,7 @@ TEST_F(FreeRoomTest, aSurfaceWithoutAnAreaHidesTheAreaBelowIt) {
   GameObject* glass = GameObject::Create("Glass");
   glass->SetLayer(kAreaLayer);
   glass->transform()->SetPosition({0, 0.5f, 0});
-  glass->AddComponent<BoxCollider>()->size = {1, 0.001f, 1};
+  glass->AddComponent<BoxCollider>()->SetSize({1, 0.001f, 1});
   Draggable* vase = PopItem("Vase", {0, 0.05f, -0.8f}, {1, 1});
   Hover(vase, {0, 0, 0});
   EXPECT_TRUE(vase->cant);
@@ -261,6 +265,80 @@ TEST_F(FreeRoomTest, anAreaThatForbidsTurningTurnsAnArrivingItemBack) {
   EXPECT_FALSE(bench->scanStats.localRotated());
   EXPECT_EQ(bench->scanStats.sizeId, Vector2Int(1, 2));
   EXPECT_EQ(bench->scanStats.posId, Vector2(1, 0.5f));
+}
+
+
+// Random drops, moves and removals on one area: after each, a cell's overlap answer says taken
+// exactly where a placed item's footprint lies, and the physics world's cell table answers as a
+// test of every collider does. The area's destruction frees every cell.
+TEST_F(FreeRoomTest, everyCellIsTakenExactlyWhereThePlacedItemsFootprintsLie) {
+  constexpr int kSide = 6;
+  constexpr float kU = 0.1f;
+  Area* floor = MakeArea("Floor", {0, 0, 0}, {kSide, kSide});
+  std::mt19937 rng(20240611);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto cellPoint = [&](int i, int j) {
+    return Vector3(-0.25f + kU * static_cast<float>(i) - 0.02f, 0, -0.25f + kU * static_cast<float>(j) - 0.02f);
+  };
+  const Vector2Int footprints[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+  std::vector<Draggable*> items;
+  for (int i = 0; i < 7; ++i)
+    items.push_back(PopItem("Item" + std::to_string(i),
+                            {-0.4f + 0.25f * static_cast<float>(i % 4), 0.05f, i < 4 ? -0.85f : -0.55f}, footprints[i % 4]));
+  auto covers = [](const Draggable* d, int i, int j) {
+    Vector2 c = d->stats.posId;
+    float hx = static_cast<float>(d->stats.sizeId.x - 1) / 2, hy = static_cast<float>(d->stats.sizeId.y - 1) / 2;
+    return std::fabs(static_cast<float>(i) - c.x) <= hx + 1e-3f && std::fabs(static_cast<float>(j) - c.y) <= hy + 1e-3f;
+  };
+  int placed = 0, checkedTaken = 0;
+  auto check = [&](const std::string& after) {
+    for (int i = 0; i < kSide; ++i)
+      for (int j = 0; j < kSide; ++j) {
+        bool expected = false;
+        for (Draggable* d : items)
+          if (d && d->area.get() == floor && covers(d, i, j)) expected = true;
+        Vector3 centre{-0.25f + kU * static_cast<float>(i), 0.055f, -0.25f + kU * static_cast<float>(j)};
+        Vector3 half{(kU - 0.01f) / 2, 0.05f, (kU - 0.01f) / 2};
+        bool taken = !Physics::OverlapBox(centre, half, QuaternionIdentity(), config->obstableLM).empty();
+        OrientedBox box{centre, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, half};
+        bool scanned = !PhysicsWorld::Get().OverlappingByScan(box, config->obstableLM).empty();
+        ASSERT_EQ(taken, expected) << "cell (" << i << ", " << j << ") after " << after;
+        ASSERT_EQ(taken, scanned) << "cell (" << i << ", " << j << ") after " << after;
+        if (taken) ++checkedTaken;
+      }
+  };
+  check("the start");
+  for (int round = 0; round < 40; ++round) {
+    std::erase(items, nullptr);
+    if (items.empty()) break;
+    size_t k = static_cast<size_t>(pick(static_cast<int>(items.size())));
+    Draggable* d = items[k];
+    std::string what;
+    if (round % 9 == 8) {
+      what = "taking " + d->name() + " away";
+      Destroy(d->gameObject());
+      items[k] = nullptr;
+      Step();
+    } else {
+      what = (d->area ? "moving " : "dropping ") + d->name();
+      Vector3 to = cellPoint(pick(kSide), pick(kSide));
+      Hover(d, to);
+      Release(to);
+      Step(6);
+      if (d->area) ++placed;
+    }
+    check(what);
+  }
+  EXPECT_GT(placed, 10);
+  EXPECT_GT(checkedTaken, 100);
+  Destroy(floor->gameObject());
+  Step();
+  for (int i = 0; i < kSide; ++i)
+    for (int j = 0; j < kSide; ++j) {
+      Vector3 centre{-0.25f + kU * static_cast<float>(i), 0.055f, -0.25f + kU * static_cast<float>(j)};
+      EXPECT_TRUE(Physics::OverlapBox(centre, {0.045f, 0.05f, 0.045f}, QuaternionIdentity(), config->obstableLM).empty())
+          << "cell (" << i << ", " << j << ") after the area went";
+    }
 }
 
 }  // namespace

@@ -98,7 +98,7 @@ class GridTest : public TestSupport::WorldFingerTest {
     GameObject* g = GameObject::Create(name);
     g->SetLayer(kObstacleLayer);
     g->transform()->SetPosition(pos + Vector3(0, size.y / 2, 0));
-    g->AddComponent<BoxCollider>()->size = size;
+    g->AddComponent<BoxCollider>()->SetSize(size);
     return g;
   }
 

@@ -53,7 +53,7 @@ TEST_F(PackingTest, theHeldItemFollowsTheFingerAndSnapsOverABox) {
   Vector3 snapped = book->transform()->localPosition();
   EXPECT_FLOAT_EQ(snapped.x, box->transform()->localPosition().x);
   EXPECT_FLOAT_EQ(snapped.z, box->transform()->localPosition().z);
-  EXPECT_GT(snapped.y, box->GetComponent<BoxCollider>()->size.y);
+  EXPECT_GT(snapped.y, box->GetComponent<BoxCollider>()->size().y);
   Move(over + Vector2(3, 2));
   EXPECT_EQ(book->transform()->localPosition(), snapped);
   // Off the box again it follows the finger once more.

@@ -285,4 +285,50 @@ TEST_F(DailyBonusTest, aDamagedRecordStartsTheCalendarOverInsteadOfLockingIt) {
   EXPECT_TRUE(r.canSkip);
 }
 
+// A day outside the seven used to index past the rewards at the claim (a crash, after the day
+// was already marked claimed); a claim dated years ahead froze the calendar. Both are repaired
+// when the record is read, once, and the claim pays day 1.
+TEST_F(DailyBonusTest, aStoredDayOutsideTheSevenOrAClaimAheadIsRepairedAndTheClaimPays) {
+  const DateTime now = DateTime::At(2026, 2, 10, 15, 0);
+  struct Case {
+    const char* what;
+    Record stored;
+    const char* logged;
+    bool claimable;
+  };
+  const Case cases[] = {
+      {"day -1", {-1, "", false, true}, "day -1 is not one of the seven", true},
+      {"day 2147483647", {2147483647, "", false, true}, "day 2147483647 is not one of the seven", true},
+      {"a claim years ahead", {3, DailyDate::ToText(DateTime::At(2031, 1, 1, 9, 0)), true, false},
+       "the claim is dated", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    StoreBefore(c.stored);
+    StartAt({3, 100, 3, true}, now);
+    EXPECT_EQ(Engine::LogCapture::Get().CountOf(c.logged, logCursor_), 1u) << LogDump();
+    Record r = bonus()->LoadDailyBonusData();
+    EXPECT_GE(r.currentId, 0);
+    EXPECT_LT(r.currentId, 7);
+    if (c.claimable) {
+      EXPECT_EQ(r.currentId, 0);
+      int first = bonus()->dailyBonusData->dataDailyBonus[0].rewards[0].amount;
+      ASSERT_TRUE(TapWhenReady(kTap, 3));
+      Run(2);
+      EXPECT_TRUE(bonus()->IsClaimed());
+      EXPECT_EQ(m()->Gold(), 100 + first);
+    } else {
+      // Claimed today: it waits for the next midnight, which comes.
+      EXPECT_EQ(DailyDate::Parse(r.dateClaim)->Date(), now.Date());
+      SetNow(now.Date().AddDays(1).AddSeconds(5));
+      bonus()->CheckPlayerData();
+      EXPECT_FALSE(bonus()->IsClaimed());
+      EXPECT_EQ(bonus()->CurrentId(), 4);
+    }
+    EXPECT_EQ(Engine::LogCapture::Get().CountOf(c.logged, logCursor_), 1u);
+  }
+}
+
 }  // namespace

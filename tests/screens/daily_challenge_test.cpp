@@ -176,6 +176,27 @@ TEST_F(DailyChallengeTest, theDayTurnsTheNextCalendarDayWhateverTheRoom) {
   }
 }
 
+// A play dated years ahead kept the board locked until then, without a word; ids below their first
+// value came back as they were. Each is repaired when the record is read, once.
+TEST_F(DailyChallengeTest, aStoredPlayAheadOrIdsBelowTheirFirstValueAreRepairedOnce) {
+  const DateTime now = DateTime::At(2026, 6, 1, 12, 0);
+  StartAt({3, 0, 0}, now);
+  SaveProgress({0, 2, true});
+  Store({-4, -9, DailyDate::ToText(DateTime::At(2030, 1, 1, 9, 0)), true, false, false});
+  size_t cursor = Engine::LogCapture::Get().Count();
+  Record r = board()->LoadDailyChallengeData();
+  EXPECT_EQ(r.currentRoomId, 0);
+  EXPECT_EQ(r.currentSiteId, -1);
+  EXPECT_EQ(DailyDate::Parse(r.datePlay)->Date(), now.Date());
+  EXPECT_EQ(Engine::LogCapture::Get().CountOf("the stored daily challenge is damaged", cursor), 1u);
+  board()->LoadDailyChallengeData();
+  EXPECT_EQ(Engine::LogCapture::Get().CountOf("the stored daily challenge is damaged", cursor), 1u);
+  // Done today: the next day turns it as usual.
+  SetNow(now.Date().AddDays(1).AddSeconds(30));
+  board()->CheckPlayerData();
+  EXPECT_FALSE(board()->IsDone());
+}
+
 TEST_F(DailyChallengeTest, tilesAnswerByStateAndTheSkipPlaysTheNextSiteAtOnce) {
   const DateTime now = DateTime::At(2026, 6, 1, 18, 56, 53);
   beforeGame_ = [now] {

@@ -306,6 +306,71 @@ TEST_F(CrossPromoTest, aStoredCursorWhoseAppLeftStartsAgainAtTheFirstApp) {
   ASSERT_TRUE(PicturesArrived(m, 1, 1));
 }
 
+// A picture file of a few dozen bytes whose header asks for 100000 x 100000 pixels used to be
+// decoded (40 GB) on the main thread; its size is read first and it is refused, as is a picture
+// just past the bound. One just inside it arrives, decoded off the main thread.
+TEST_F(CrossPromoTest, aPictureLargerThanTheBoundIsRefusedBeforeItIsDecoded) {
+  auto png = [this](uint32_t w, uint32_t h) {
+    Engine::Texture2D small(1, 1);
+    std::string file = (dataDir() / "one.png").string();
+    small.SavePng(file);
+    std::string bytes = Read(file);
+    // IHDR's width and height, big-endian, at bytes 16 to 23 (the CRC no longer matches).
+    for (int i = 0; i < 4; ++i) {
+      bytes[16 + i] = static_cast<char>(w >> (24 - 8 * i));
+      bytes[20 + i] = static_cast<char>(h >> (24 - 8 * i));
+    }
+    return bytes;
+  };
+  const std::string huge = png(100000, 100000), wide = png(4097, 1), tooMany = png(2048, 1025);
+  for (auto [path, body] : {std::pair{"/huge.png", &huge}, {"/wide.png", &wide}, {"/many.png", &tooMany}})
+    server.Get(path, [body](const httplib::Request&, httplib::Response& res) { res.set_content(*body, "image/png"); });
+  CrossPromotionManager* m = MakeManager();
+  int delivered = 0;
+  for (const char* path : {"/huge.png", "/wide.png", "/many.png"}) {
+    SCOPED_TRACE(path);
+    auto h = m->GetImage(server.Url(path), [&](std::shared_ptr<Engine::Texture2D>) { ++delivered; });
+    ASSERT_TRUE(Pump([&] { return !h->IsRunning(); }));
+  }
+  EXPECT_EQ(delivered, 0);
+  EXPECT_TRUE(Logged("the picture is 100000x100000 pixels, more than a downloaded picture may be"));
+  EXPECT_TRUE(Logged("the picture is 4097x1 pixels"));
+  EXPECT_TRUE(Logged("the picture is 2048x1025 pixels"));
+
+  std::shared_ptr<Engine::Texture2D> got;
+  auto h = m->GetImage(server.Url("/banner/b.png"), [&](std::shared_ptr<Engine::Texture2D> t) { got = t; });
+  ASSERT_TRUE(Pump([&] { return !h->IsRunning(); }));
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->width(), 16);
+}
+
+// The app names of the maps come from the remote configuration: one that would add parts to the
+// store page's address is escaped; stored cursors whose numbers are not indexes of the map start
+// again at its first app.
+TEST_F(CrossPromoTest, remoteAppNamesAreEscapedAndDamagedCursorsStartAgain) {
+  nlohmann::json values = Maps();
+  values.update(Switches());
+  values["android_videoUrls"] = nlohmann::ordered_json{{"com.v&id=evil#x y", {server.Url("/video/a.mp4")}}}.dump();
+  Activate(values);
+  const char* damaged[] = {
+      R"({"crossApp":"com.maker.a","indexContent":2147483647,"indexCross":0,"contentUrl":"x","countCross":2,"countContent":2147483647})",
+      R"({"crossApp":"com.maker.a","indexContent":-5,"indexCross":0,"contentUrl":"x","countCross":2,"countContent":2})",
+      R"({"crossApp":"com.maker.a","indexContent":0,"indexCross":0,"contentUrl":"x","countCross":-1,"countContent":2})",
+  };
+  for (const char* stored : damaged) {
+    SCOPED_TRACE(stored);
+    PlayerPrefs::SetString("CrossIconInfo", stored);
+    CrossPromotionManager* m = MakeManager();
+    RunOnNewDay(true);
+    m->SetUp("android_");
+    EXPECT_EQ(m->CurrentCrossIconInfo, (CrossInfo{"com.maker.a", 0, 0, server.Url("/icon/a1.png"), 2, 2}));
+    EXPECT_EQ(m->GetCurrentUrlStoreCrossAppByVideo(),
+              "https://play.google.com/store/apps/details?id=com.v%26id%3Devil%23x%20y");
+    Engine::Destroy(m->gameObject());
+    Step();
+  }
+}
+
 TEST_F(CrossPromoTest, aFailedPictureDownloadKeepsThePreviousPicture) {
   CrossPromotionManager* m = MakeManager();
   auto previous = std::make_shared<Engine::Texture2D>(3, 3);
@@ -330,23 +395,35 @@ TEST_F(CrossPromoTest, aFailedPictureDownloadKeepsThePreviousPicture) {
   EXPECT_FALSE(m->GetImage("", keep)->IsRunning());
 }
 
-TEST_F(CrossPromoTest, videoCopyIsMadeOnceAndStaysInTheDataFolder) {
+TEST_F(CrossPromoTest, videoCopyIsMadeOnceAndStaysInItsOwnFolder) {
   CrossPromotionManager* m = MakeManager();
   std::vector<std::string> paths;
   m->GetVideo(server.Url("/video/a.mp4"), [&](const std::string& p) { paths.push_back(p); });
   ASSERT_TRUE(Pump([&] { return !paths.empty(); }));
-  EXPECT_EQ(paths[0], (dataDir() / "a.mp4").string());
+  EXPECT_EQ(paths[0], (dataDir() / "cross_promotion_videos" / "a.mp4").string());
   EXPECT_EQ(Read(paths[0]), std::string(2000, 'v'));
   m->GetVideo(server.Url("/video/a.mp4"), [&](const std::string& p) { paths.push_back(p); });
   EXPECT_EQ(paths.size(), 2u);  // at once, from the copy
   EXPECT_EQ(server.Hits("/video/a.mp4"), 1);
 
-  for (const std::string& bad : {server.Url("/video/"), server.Url("/video/.."), std::string("http://h/a\\..\\b")}) {
+  for (const std::string& bad : {server.Url("/video/"), server.Url("/video/.."), std::string("http://h/a\\..\\b"),
+                                 server.Url("/video/.prefs.sqlite3"), server.Url("/video/a b.mp4")}) {
     m->GetVideo(bad, [&](const std::string& p) { paths.push_back(p); });
     RunFor(0.2);
   }
   EXPECT_EQ(paths.size(), 2u);
   EXPECT_TRUE(LoggedAt(Engine::LogLevel::Error, "its address does not end in a file name"));
+
+  // An address named like one of the game's own files lands in the video folder, beside nothing
+  // of the game's.
+  std::ofstream(dataDir() / "sdk_settings.json") << "{}";
+  server.Get("/video/sdk_settings.json", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("not settings", "video/mp4");
+  });
+  m->GetVideo(server.Url("/video/sdk_settings.json?v=2"), [&](const std::string& p) { paths.push_back(p); });
+  ASSERT_TRUE(Pump([&] { return paths.size() == 3; }));
+  EXPECT_EQ(paths[2], (dataDir() / "cross_promotion_videos" / "sdk_settings.json").string());
+  EXPECT_EQ(Read((dataDir() / "sdk_settings.json").string()), "{}");
 
   // Installation check without an Android side to ask: an error, and false.
   Sdk::Android::CurrentDevice().isAndroid = false;

@@ -101,6 +101,14 @@ class RemoteConfigTest : public TestSupport::ServicesTest {
     // Activation and GetData come a little later.
     RunFor(1.0);
   }
+  // A fresh world whose remote configuration is the full one with `key` set to `value`.
+  void FreshRunWithOneValue(const char* key, const char* value) {
+    TearDown();
+    SetUp();
+    nlohmann::json config = FullConfig();
+    config[key] = value;
+    WriteRemoteConfig(config);
+  }
   BridgeController* facade = nullptr;
   RemoteConfig* remote = nullptr;
 };
@@ -187,11 +195,7 @@ TEST_F(RemoteConfigTest, aValueThatDoesNotReadStopsTheReadingThere) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = \"" + c.value + "\"");
-    TearDown();
-    SetUp();
-    nlohmann::json config = FullConfig();
-    config[c.key] = c.value;
-    WriteRemoteConfig(config);
+    FreshRunWithOneValue(c.key, c.value);
     bool setUp = false;
     RemoteConfig::crossPromotionSetUp = [&](const std::string&) { setUp = true; };
     StartAndFetch();
@@ -362,4 +366,136 @@ TEST_F(RemoteConfigTest, theStandInReadsItsSettingsFile) {
   remote = MakeRemoteConfig();
   ASSERT_TRUE(Pump([&] { return quits() > 0; }));
   EXPECT_TRUE(Logged("Could not resolve all Firebase dependencies: UnavailableUpdating"));
+}
+
+// Numbers that read but make no sense (no gap between interstitials, a native refresh every
+// frame) are not taken: the setting keeps its last good value, the reading goes on, and an edited
+// store cannot bring them in either.
+TEST_F(RemoteConfigTest, remoteNumbersOutsideTheirRangeKeepTheLastGoodValue) {
+  struct Case {
+    const char* key;
+    const char* value;
+    std::function<void(BridgeController&)> check;
+  };
+  const Case cases[] = {
+      {"android_timeIntersitialDefault", "0", [](BridgeController& f) { EXPECT_FLOAT_EQ(f.TimeShowAds(), 20); }},
+      {"android_timeRefreshNative", "-15", [](BridgeController& f) { EXPECT_FLOAT_EQ(f.TimeRefreshNative(), 15); }},
+      {"android_timeRefreshBanner", "1", [](BridgeController& f) { EXPECT_FLOAT_EQ(f.TimeRefreshBannerCollap(), 15); }},
+      {"android_levelCountShowAds", "0", [](BridgeController& f) { EXPECT_EQ(f.LevelCountShowAds(), 2); }},
+      {"android_levelAllowADS", "-3", [](BridgeController& f) { EXPECT_EQ(f.LevelShowAds(), 2); }},
+      {"android_timeShowAdsIngame", "9223372036854775807",
+       [](BridgeController& f) { EXPECT_FLOAT_EQ(f.TimeShowAdsIngame(), 40); }},
+      {"android_taichithreshold", "-1e300", [](BridgeController& f) { EXPECT_FLOAT_EQ(f.TaichiThreshold(), 0.02f); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = \"" + c.value + "\"");
+    FreshRunWithOneValue(c.key, c.value);
+    StartAndFetch();
+    c.check(*facade);
+    EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, std::string("Remote value ") + c.key + " \"" + c.value +
+                                                        "\" is outside"));
+    // The values after it were read all the same.
+    EXPECT_FALSE(facade->CanShowMRECAds());
+    EXPECT_TRUE(Logged("CanShowAdsIngame : "));
+  }
+
+  // Values put into the store by hand are brought into range where they are read.
+  PlayerPrefs::SetFloat("TimeShowAds", -1);
+  PlayerPrefs::SetFloat("TimeRefreshNative", std::numeric_limits<float>::quiet_NaN());
+  PlayerPrefs::SetInt("LevelCountShowAds", -7);
+  EXPECT_FLOAT_EQ(facade->TimeShowAds(), 5);
+  EXPECT_FLOAT_EQ(facade->TimeRefreshNative(), 15);
+  EXPECT_EQ(facade->LevelCountShowAds(), 1);
+}
+
+// A 429 answer's Retry-After, in seconds or as a date, holds the fetches back for a day at most,
+// however large it is; it used to overflow the end time.
+TEST_F(RemoteConfigTest, aThrottleEndsADayAheadAtMostWhateverTheServerAsks) {
+  struct Case {
+    const char* retryAfter;
+    int64_t expected;  // seconds from now
+  };
+  const Case cases[] = {
+      {"120", 120},
+      {"9223372036854775807", 86400},
+      {"99999999999999999999999", 60},  // not a number: the default
+      {"Fri, 31 Dec 9999 23:59:59 GMT", 86400},
+      {"Mon, 01 Jan 0001 00:00:00 GMT", 0},
+      {"-5", 60},
+  };
+  TestSupport::LocalHttpServer server;
+  std::string retry;
+  std::mutex mutex;
+  server.Get("/throttled", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = 429;
+    std::lock_guard lock(mutex);
+    res.set_header("Retry-After", retry);
+  });
+  auto& sdk = Engine::Sdk::RemoteConfigSdk::Get();
+  sdk.settings().url = server.Url("/throttled");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.retryAfter);
+    {
+      std::lock_guard lock(mutex);
+      retry = c.retryAfter;
+    }
+    bool done = false;
+    int64_t before = std::chrono::duration_cast<std::chrono::seconds>(
+                         std::chrono::system_clock::now().time_since_epoch()).count();
+    sdk.FetchAsync(0, [&](const Engine::Sdk::FetchTask&) { done = true; });
+    ASSERT_TRUE(Pump([&] { return done; })) << LogDump();
+    EXPECT_EQ(sdk.Info().lastFetchFailureReason, Engine::Sdk::FetchFailureReason::Throttled);
+    EXPECT_NEAR(static_cast<double>(sdk.Info().throttledEndTimeUnix - before), static_cast<double>(c.expected), 5.0);
+    // The end reads as a date the clock can show.
+    Engine::DateTime until = Engine::DateTime::FromUnixSeconds(sdk.Info().throttledEndTimeUnix);
+    EXPECT_TRUE(Engine::IsPlausibleDate(until));
+  }
+  EXPECT_EQ(Engine::DateTime::FromUnixSeconds(INT64_MAX).Ticks(), Engine::DateTime::MaxTicks);
+  EXPECT_EQ(Engine::DateTime::FromUnixSeconds(INT64_MIN).Ticks(), 0);
+}
+
+// A body nested 100000 deep used to overflow the stack at every start; it is refused whole, and
+// the settings keep their stored values.
+TEST_F(RemoteConfigTest, aRemoteConfigurationNestedTooDeepIsRefused) {
+  std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  std::ofstream(dataDir() / "remote_config.json")
+      << R"({"android_levelAllowADS": "4", "android_unused": )" << deep << "}";
+  StartAndFetch();
+  EXPECT_TRUE(Logged("Fetch encountered an error."));
+  EXPECT_EQ(facade->LevelShowAds(), 2);
+  // Sixty-four levels still read.
+  TearDown();
+  SetUp();
+  nlohmann::json config = FullConfig();
+  config["android_unused"] = nlohmann::json::parse(std::string(63, '[') + std::string(63, ']'));
+  WriteRemoteConfig(config);
+  StartAndFetch();
+  EXPECT_EQ(facade->LevelShowAds(), 4);
+}
+
+// Settings of the stand-ins are bounded: counts and seconds are brought into range, and no file
+// setting reaches out of the data folder.
+TEST_F(RemoteConfigTest, sdkSettingsAreBoundedAndFilesStayInTheDataFolder) {
+  std::ofstream(dataDir() / "sdk_settings.json") << R"({
+      "remote_config": {"throttle_seconds": 1e300, "latency": -4, "file": "../remote.json"},
+      "analytics": {"events_file": "../x", "latency": 1e9},
+      "second_network": {"native_images": 2000000000}})";
+  auto& rc = Engine::Sdk::RemoteConfigSdk::Get();
+  EXPECT_DOUBLE_EQ(rc.settings().throttleSeconds, Engine::Sdk::kMaxSettingSeconds);
+  EXPECT_DOUBLE_EQ(rc.settings().latency, 0);
+  EXPECT_EQ(rc.settings().file, "remote_config.json");
+  EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "remote_config.throttle_seconds"));
+  EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "remote_config.file \"../remote.json\""));
+
+  auto& analytics = Engine::Sdk::Analytics::Get();
+  EXPECT_EQ(analytics.settings().eventsFile, "analytics_events.jsonl");
+  EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "analytics.events_file \"../x\""));
+  EXPECT_DOUBLE_EQ(analytics.settings().dependencyLatency, Engine::Sdk::kMaxSettingSeconds);
+
+  EXPECT_EQ(Engine::Sdk::SecondNetwork::Get().settings().nativeImages, Engine::Sdk::kMaxNativeImages);
+  EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "second_network.native_images 2000000000"));
+
+  for (const char* name : {"a.json", "logs/a.jsonl"}) EXPECT_TRUE(Engine::Sdk::IsDataFolderFile(name)) << name;
+  for (const char* name : {"", "/etc/passwd", "../a", "a/../../b", "a//b", "./a", "a/"})
+    EXPECT_FALSE(Engine::Sdk::IsDataFolderFile(name)) << name;
 }

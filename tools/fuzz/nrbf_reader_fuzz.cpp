@@ -14,11 +14,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (auto again = Engine::Nrbf::Write(*graph)) {
     if (!Engine::Nrbf::Read(*again)) std::abort();
   }
-  std::shared_ptr<Nolu::MinigameData> progress = Nolu::FromNrbfGraph(*graph, std::type_identity<Nolu::MinigameData>{});
+  std::shared_ptr<Nolu::MinigameData> progress = Nolu::FromNrbf({data, size}, std::type_identity<Nolu::MinigameData>{});
   if (!progress) return 0;
-  auto saved = Engine::Nrbf::Write(Nolu::ToNrbfGraph(*progress));
+  auto saved = Nolu::ToNrbf(*progress);
   if (!saved) std::abort();
-  auto reread = Engine::Nrbf::Read(*saved);
-  if (!reread || !Nolu::FromNrbfGraph(*reread, std::type_identity<Nolu::MinigameData>{})) std::abort();
+  if (!Nolu::FromNrbf(*saved, std::type_identity<Nolu::MinigameData>{})) std::abort();
   return 0;
 }
