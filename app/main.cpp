@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/game_content.h"
 #include "platform/content/content_loader.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
@@ -28,7 +29,21 @@ bool HasDisplay() {
 }
 }  // namespace
 
+// --check-content: builds every content file and names each one that does not build.
+int CheckContent() {
+  Engine::ContextOptions options;
+  options.inMemoryPrefs = true;
+  options.headless = true;
+  Engine::Context ctx(options);
+  Engine::LogCapture::Get().SetMinEchoLevel(Engine::LogLevel::Error);
+  std::vector<Engine::ContentProblem> problems = Scripts::CheckGameContent();
+  for (const auto& p : problems) std::fprintf(stderr, "content: %s: %s\n", p.file.c_str(), p.reason.c_str());
+  std::fprintf(stderr, "%zu content problem(s)\n", problems.size());
+  return problems.empty() ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "--check-content") return CheckContent();
   // --qa adds the hidden testing panel; the engine's own options are the rest.
   bool qa = false;
   std::vector<char*> args;

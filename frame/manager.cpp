@@ -13,6 +13,7 @@
 #include "room/room.h"
 #include "screens/ui_controller.h"
 #include "screens/ui_in_game.h"
+#include "screens/ui_setting.h"
 #include "services/bridge_controller.h"
 
 namespace Scripts {
@@ -87,6 +88,7 @@ void Manager::Start() {
   LoadData();
   RepairStoredLevel();
   if (!levelPriceList) levelPriceList = Engine::Resources::Load<LevelPriceList>("Level/level_price2");
+  if (!levelPriceList) Engine::Debug::LogError("Manager: the price table Level/level_price2 cannot be loaded");
   maxLevel = static_cast<int>(levelList.levels.size());
 
   if (Zelvane::Bridge::BridgeController* bridge = Zelvane::Bridge::BridgeController::instance.get()) {
@@ -237,7 +239,7 @@ Engine::Routine Manager::LoadRoom(Level* level) {
 
   Room* room = level->room.get();
   if (!room) {
-    Engine::Debug::LogError("LoadLevel: the level has no room template");
+    SkipBrokenRoom(level);
     co_return;
   }
   Engine::Transform* t = room->transform();
@@ -255,6 +257,24 @@ Engine::Routine Manager::LoadRoom(Level* level) {
   Engine::Tween::DelayedCall(0.5f, [target] {
     if (auto* hud = UI::UIController::instance()->UIInGame()) hud->ShowSample(target.get());
   });
+}
+
+// A room whose template does not build would hold the loading screen for good: it is logged,
+// marked done so that it is not offered again (the tutorial counts as passed), and the player goes
+// home, which gives back the gold paid for it.
+void Manager::SkipBrokenRoom(Level* level) {
+  const std::string& name = level->room.path();
+  Engine::Debug::LogError("LoadLevel: the room template " + (name.empty() ? std::string("(none)") : name) +
+                          " cannot be built; the room is skipped");
+  if (level == &firstLevel) {
+    if (CurrentLevel() <= 0) SetCurrentLevel(1);
+  } else {
+    level->done = true;
+    SaveData(levels);
+  }
+  if (loadingScreen) loadingScreen->Hide();
+  EnableEvenSystem(true);
+  if (auto* settings = UI::UIController::instance()->UISetting()) settings->GoHome();
 }
 
 void Manager::UnloadRoomsBut(const Level* keep) {

@@ -67,6 +67,8 @@ class Manager : public Singleton<Manager> {
   void ResetReward();
   void EnableEvenSystem(bool enable);
   void SaveData(const std::vector<Level>& dataList);
+  // A room whose template cannot be built: logged, not offered again, and the player goes home.
+  void SkipBrokenRoom(Level* level);
   // Replaces a stored level that does not read (another type, or below 0) with the one the
   // rooms-done list gives, with an error logged.
   void RepairStoredLevel();

@@ -2,7 +2,7 @@
 # the distribution; its flags must match the library's).
 pkg_check_modules(CPP_HTTPLIB IMPORTED_TARGET cpp-httplib)
 if(CPP_HTTPLIB_FOUND)
-  foreach(suite tests_services tests_frame)
+  foreach(suite tests_services tests_frame tests_e2e)
     if(TARGET ${suite})
       target_link_libraries(${suite} PRIVATE PkgConfig::CPP_HTTPLIB)
     endif()

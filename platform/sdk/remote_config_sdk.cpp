@@ -201,6 +201,7 @@ RemoteConfigSdk::Outcome RemoteConfigSdk::FromFile() {
   if (!o.values) {
     o.task.faulted = true;
     o.task.error = error + " (" + path + ")";
+    Debug::LogWarning("Remote configuration: " + o.task.error);
     return o;
   }
   o.status = LastFetchStatus::Success;
@@ -262,6 +263,7 @@ void RemoteConfigSdk::FetchAsync(double cacheExpirationSeconds, std::function<vo
       } else {
         o.task.faulted = true;
         o.task.error = error;
+        Debug::LogWarning("Remote configuration: " + error + " (" + settings_.url + ")");
       }
     } else if (r.responseCode() == 429) {
       o.task.faulted = true;
