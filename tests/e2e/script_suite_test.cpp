@@ -54,10 +54,11 @@ class ScriptSuiteTest : public ::testing::Test {
     AppOptions o;
     if (!ParseAppOptions(static_cast<int>(std::size(argv)), const_cast<char**>(argv), o, error)) return -1;
     GameApp app(o);
-    // No network here: look-ups fail at once, so the run does not depend on the machine's.
+    // An online phone whatever the machine: the connectivity check's look-ups succeed at once,
+    // so the no-internet panel stays away and the run does not depend on the machine's network.
     Web::HostResolver::Get().resolver = [](const std::string&) {
       Web::LookupResult r;
-      r.error = "Temporary failure in name resolution";
+      r.resolved = true;
       return r;
     };
     size_t cursor = LogCapture::Get().Count();

@@ -12,6 +12,7 @@
 #include "frame/clock_date_time.h"
 #include "platform/engine/log.h"
 #include "platform/runner/game_app.h"
+#include "platform/web/host_lookup.h"
 #include "tools/bot/checker.h"
 #include "tools/bot/finger.h"
 #include "tools/bot/journal.h"
@@ -144,6 +145,12 @@ class Run {
     ao.width = o_.width;
     ao.height = o_.height;
     app_ = std::make_unique<GameApp>(ao);
+    if (o_.online)
+      Web::HostResolver::Get().resolver = [](const std::string&) {
+        Web::LookupResult r;
+        r.resolved = true;
+        return r;
+      };
     // The device's calendar where the bot left it; it runs on with the game's own clock.
     DeviceClock::Get().SetLocal(DateTime(journal_.clockTicks));
     rng_.seed(o_.seed * 7919ULL + static_cast<uint64_t>(f.runs) * 104729ULL + 17);

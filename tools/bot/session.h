@@ -38,6 +38,9 @@ struct BotOptions {
   bool keepGoing = false;
   // Controls under advertisements (the screen audit) fail the run; otherwise they are listed.
   bool strictAudit = false;
+  // The phone is online: the connectivity check's look-ups succeed, so the no-internet panel
+  // stays away on machines without a name server. false leaves the machine's own look-ups.
+  bool online = true;
   // Each step as it is taken ("12.5 s: tap Canvas/Home/Pnl/BtnPlay").
   std::function<void(const std::string&)> trace;
   // Called after every step; lets a test look at the running game (read only).
