@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -72,6 +73,13 @@ bool PlayTakesATap() {
   return top && (top == play || top->transform()->IsChildOf(play->transform()));
 }
 
+// CPU time of this thread (ms): a frame's own work, whatever else the machine runs meanwhile.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1000.0 + t.tv_nsec / 1e6;
+}
+
 Engine::AppOptions ChildOptions(const std::string& dataDir) {
   Engine::AppOptions o;
   o.headless = true;
@@ -98,16 +106,16 @@ int PrepareChild(const std::string& dataDir) {
 }
 
 // Runs frames until Play takes a tap and leaves at once, printing the frames run and the longest
-// frame (ms) before that one.
+// frame's CPU time (ms) before that one.
 int StartChild(const std::string& dataDir) {
   Engine::GameApp app(ChildOptions(dataDir));
   if (!app.Start()) return 2;
   Engine::Context& ctx = app.context();
   double longest = 0;
   for (int frame = 1; frame <= 60 * 30; ++frame) {
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = ThreadCpuMs();
     ctx.Step(1.0 / 60.0);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double ms = ThreadCpuMs() - t0;
     if (PlayTakesATap()) {
       std::printf("%d %.3f\n", frame, longest);
       std::fflush(stdout);
@@ -119,8 +127,9 @@ int StartChild(const std::string& dataDir) {
 }
 
 // In a window: frames until Play takes a tap (each of them shows the loading screen until it is
-// presented), then `after` more seconds of frames; prints the frames to Play and the longest
-// of those frames (ms).
+// presented), then `after` more seconds of frames; prints the frames to Play and the longest CPU
+// time (ms) of those frames. The parent has Mesa draw on this thread, so that its rasterising
+// counts in the frame.
 int WindowedChild(const std::string& dataDir, double after) {
   Engine::AppOptions o = ChildOptions(dataDir);
   o.headless = false;
@@ -132,9 +141,9 @@ int WindowedChild(const std::string& dataDir, double after) {
   double longest = 0;
   int interactiveAt = 0;
   for (int frame = 1; frame <= 60 * 40; ++frame) {
-    auto t0 = std::chrono::steady_clock::now();
+    double t0 = ThreadCpuMs();
     ctx.Step(1.0 / 60.0);
-    double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    double ms = ThreadCpuMs() - t0;
     // The frame that brings the home screen in is the last the loading screen stands still for.
     if (!interactiveAt) longest = std::max(longest, ms);
     if (!interactiveAt && PlayTakesATap()) interactiveAt = frame;
@@ -250,7 +259,7 @@ void BM_ColdStartToFirstInteractiveFrame(benchmark::State& state) {
     longest.push_back(slow);
   }
   Report(state, wall, "wall_ms", 0);
-  Report(state, longest, "longest_frame_ms", 0);
+  Report(state, longest, "longest_frame_cpu_ms", 0);
   Report(state, cpu, "cpu_ms", kStartTargetMs);
   state.counters["frames"] = frames[frames.size() / 2];
 }
@@ -290,7 +299,9 @@ void BM_WindowedStart(benchmark::State& state) {
   for (auto _ : state) {
     int frame = 0;
     double slow = 0;
+    setenv("LP_NUM_THREADS", "0", 1);
     Run r = StartToPlay(state, "--windowed-child", frame, slow);
+    unsetenv("LP_NUM_THREADS");
     if (!r.ok) return;
     state.SetIterationTime(r.wallMs / 1000.0);
     longest.push_back(slow);
@@ -298,7 +309,7 @@ void BM_WindowedStart(benchmark::State& state) {
   }
   Report(state, peaks, "peak_MiB", 0);
   state.counters["peak_vs_target"] = state.counters["peak_MiB_median"] / kWindowedPeakTargetMiB;
-  Report(state, longest, "longest_loading_frame_ms", kLoadingFrameTargetMs);
+  Report(state, longest, "longest_loading_frame_cpu_ms", kLoadingFrameTargetMs);
 }
 
 // `--headless --seconds 1` on a returning player's data: the home screen.

@@ -70,19 +70,22 @@ void ButtonSelected::Fill(int cPrice, Pin* mPin, ParticleSystem* fxMagic, bool i
   int level = Level();
   if (level == 0) {
     bType = ButtonType::SelectText;
-    SelectButtonAds(ButtonType::SelectText);
   } else if (level >= 2) {
-    if (!isAds || (parent && parent->AdsWatched())) {
-      bType = ButtonType::Selecting;
-      SelectButtonAds(ButtonType::Selecting);
-    } else {
-      bType = ButtonType::Ads;
-      UnSelectButton();
-    }
+    bType = !isAds || (parent && parent->AdsWatched()) ? ButtonType::Selecting : ButtonType::Ads;
+  } else if (bType == ButtonType::SelectText) {
+    // Level 1 keeps the kinds its reset gave, but not level 0's free "Select": that face would
+    // hide the price a confirm takes.
+    bType = ButtonType::Selecting;
   }
   newPrice = isAds ? 0 : optionPrice;
   currentPrice = cPrice;
-  if (price) price->SetText(std::to_string(optionPrice));
+  // The face shows what a confirm takes: a locked Ads button its ticket, any other its gold,
+  // 0 when the confirm is free (an advertisement option, or an Ads button already paid for).
+  const bool locked = bType == ButtonType::Ads && !(parent && parent->AdsWatched());
+  if (level == 0) SelectButtonAds(ButtonType::SelectText);
+  else if (locked) UnSelectButton();
+  else SelectButtonAds(ButtonType::Selecting);
+  if (price) price->SetText(std::to_string(bType == ButtonType::Ads ? 0 : newPrice));
   if (HeldIsChosen()) ButtonGroup::instance()->SelectedButton(this);
   pin.Reset(mPin);
 }

@@ -200,6 +200,8 @@ void DecorBox::SpawnDecoration() {
 
   // The ghost on the item's spot: made before the item leaves it.
   GameObject* copyObject = Instantiate(item->gameObject(), it->parent());
+  // Named apart from the item, so a script (or a tester) can aim at the spot.
+  copyObject->SetName(item->gameObject()->name() + " Spot");
   copyObject->transform()->SetLocalPosition(it->localPosition());
   copyObject->transform()->SetLocalRotation(it->localRotation());
   copyObject->transform()->SetLocalScale(it->localScale());

@@ -69,7 +69,8 @@ void FurnitureBox::Update() {
   if (spawned) return;
   if (!Input::GetMouseButtonDown(0) || Utils::UIDetection::IsPointerOverUIObject()) return;
   RaycastHit hit;
-  if (!PerformRaycast(hit) || !IsInteractableTag(hit.collider->tag())) return;
+  if (!PerformRaycast(hit) || !IsInteractableTag(hit.collider->tag()) || !hit.collider->transform()->IsChildOf(transform()))
+    return;
   Scale();
   if (!plackAnimationDone) {
     ShowNextPlanksAnimation();
@@ -93,6 +94,7 @@ void FurnitureBox::HandleFastTap() {
   if (Input::GetTouch(0).phase != TouchPhase::Ended) return;
   RaycastHit hit;
   if (!PerformRaycast(hit) || !IsInteractableTag(hit.collider->tag()) || animationDone) return;
+  if (!hit.collider->transform()->IsChildOf(transform())) return;
   float now = Time::time();
   if (now - lastClickTime < FastClickThreshold) {
     ++clickCount;

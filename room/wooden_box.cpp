@@ -31,7 +31,9 @@ bool* WoodenBox::RequestFlag(const std::string& trigger) { return Scripts::Decor
 void WoodenBox::Update() {
   if (spawned || !Input::GetMouseButtonDown(0) || GameUltils::IsPointerOverUIObject() || !mainCamera) return;
   RaycastHit hit;
-  if (!Physics::Raycast(mainCamera->ScreenPointToRay(Input::mousePosition()), hit) || !hit.collider->CompareTag("box"))
+  // Only this crate's own colliders: another box in the room takes its own taps.
+  if (!Physics::Raycast(mainCamera->ScreenPointToRay(Input::mousePosition()), hit) || !hit.collider->CompareTag("box") ||
+      !hit.collider->transform()->IsChildOf(transform()))
     return;
   Scale();
   if (!plackAnimationDone) {
@@ -105,8 +107,14 @@ void WoodenBox::SpawnContent() {
     if (boxObject) Destroy(boxObject.get());
   });
   auto finish = [] {
-    if (auto* driver = Scripts::Decor::NewFurniture::registered()) driver->Check();
-    if (auto* slider = Scripts::UI::UIController::instance()->UISlider()) slider->UpdateSlider();
+    // The crate opens in any phase; only while the furniture phase waits for its deliveries does
+    // its release carry that phase on. Elsewhere a bar step would end another phase's count, and
+    // the phase's check would bring the complete button back over the decor.
+    auto* driver = Scripts::Decor::NewFurniture::registered();
+    if (driver && driver->furnitureBoxUnpacking && !driver->allDone) {
+      driver->Check();
+      if (auto* slider = Scripts::UI::UIController::instance()->UISlider()) slider->UpdateSlider();
+    }
     Scripts::Manager::instance()->EnableEvenSystem(true);
   };
   if (!content) {

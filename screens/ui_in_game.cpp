@@ -202,7 +202,7 @@ void UIInGame::HideSample(std::function<void()> callback, std::function<void()> 
         if (!self) return;
         UIInGame* me = self.get();
         if (me->frameSample) {
-          me->frameSample->SetAnchoredPosition(me->startPosition);
+          me->frameSample->SetAnchoredPosition3D(Vector3(me->startPosition, 0));
           DOScale(me->frameSample.get(), 1.0f, 0.01f).SetUpdate(true);
         }
         if (me->title) DOScale(me->title.get(), 1.0f, 0.1f).SetUpdate(true);
@@ -227,8 +227,11 @@ void UIInGame::HideSample(std::function<void()> callback, std::function<void()> 
     UIInGame* s = self.get();
     SetActive(s->btnTapToPlay.get(), false);
     if (s->frameSample) {
+      // A picture that is not on screen (scaled away by an earlier hide) has nothing to fly: a
+      // world move under a parent of scale 0 has no answer and would leave the frame nowhere.
+      bool shown = s->sample && s->sample->localScale().x != 0 && s->sample->localScale().y != 0;
       Vector3 target = s->btnHint ? s->btnHint->position() : s->frameSample->position();
-      DOMove(s->frameSample.get(), target, 0.7f).SetEase(Ease::InBack).SetUpdate(true);
+      if (shown) DOMove(s->frameSample.get(), target, 0.7f).SetEase(Ease::InBack).SetUpdate(true);
       DOScale(s->frameSample.get(), 0.0f, 0.7f).SetEase(Ease::InQuart).SetUpdate(true).OnComplete(afterFrameShrunk);
     } else {
       afterFrameShrunk();

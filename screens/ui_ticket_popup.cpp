@@ -83,6 +83,16 @@ void UITicketPopup::SetVisibleButton(CurrencyType mType, int price) {
   if (buttons.size() > 0 && buttons[0]) buttons[0]->gameObject()->SetActive(ticket);
   if (buttons.size() > 1 && buttons[1]) buttons[1]->gameObject()->SetActive(!ticket);
   SetText(ticket ? ticketPrice.get() : goldPrice.get(), std::to_string(price));
+  // A description that says it per currency holds one child for each, named after it: the
+  // popup then says which of the two is missing.
+  for (auto& d : descriptions) {
+    if (!d) continue;
+    for (Transform* c : d->children()) {
+      const std::string& name = c->gameObject()->name();
+      if (name == "Ticket") c->gameObject()->SetActive(ticket);
+      else if (name == "Gold") c->gameObject()->SetActive(!ticket);
+    }
+  }
 }
 
 void UITicketPopup::Show() {

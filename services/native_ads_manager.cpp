@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ui/canvas.h"
+
 namespace Scripts {
 
 void NativeAdsManager::Awake() {
@@ -17,6 +19,17 @@ void NativeAdsManager::Place(Engine::RectTransform* rect, Engine::Vector2 at) {
   if (rect) rect->SetAnchoredPosition(at);
 }
 
+void NativeAdsManager::LiftOverPopups(NativeAds* view, bool over) {
+  if (!view) return;
+  auto* canvas = view->gameObject()->GetComponent<Engine::Canvas>();
+  if (!canvas) {
+    if (!over) return;
+    canvas = view->gameObject()->AddComponent<Engine::Canvas>();
+  }
+  canvas->overrideSorting = over;
+  canvas->sortingOrder = over ? kOverPopupsOrder : 0;
+}
+
 void NativeAdsManager::DisplayNativeAds(bool enable, NativeAdsType type,
                                         const std::vector<int>& nativeIndex) {
   if (!enable) {
@@ -29,10 +42,12 @@ void NativeAdsManager::DisplayNativeAds(bool enable, NativeAdsType type,
   }
   switch (type) {
     case NativeAdsType::Main:
+      LiftOverPopups(mainNativeAds.get(), true);
       Place(mainNativeAdsRct.get(), mainNativePosition.native2);
       Show(mainNativeAds.get());
       break;
     case NativeAdsType::Home:
+      LiftOverPopups(mainNativeAds.get(), false);
       Place(nativeIcon1Rct.get(), nativePositionHome.native1);
       Place(mainNativeAdsRct.get(), mainNativePosition.native1);
       Show(nativeIcon1.get());

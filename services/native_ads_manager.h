@@ -1,6 +1,7 @@
 #pragma once
 // Places the three native views at a screen's positions and switches them; the screens' only way
-// to native advertisements. Lives with the main scene.
+// to native advertisements. Lives with the main scene. The views draw with the screens, under
+// every popup; a popup that shows the main view (type Main) has it lifted above itself.
 #include <vector>
 
 #include "frame/singleton.h"
@@ -46,6 +47,9 @@ class NativeAdsManager : public Singleton<NativeAdsManager> {
 
  private:
   static void Show(NativeAds* view);
+  // Over every popup of the canvas (and the settings), or back among the screens.
+  static void LiftOverPopups(NativeAds* view, bool over);
+  static constexpr int kOverPopupsOrder = 4;
   static void Place(Engine::RectTransform* rect, Engine::Vector2 at);
 };
 

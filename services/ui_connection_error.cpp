@@ -1,6 +1,6 @@
 #include "services/ui_connection_error.h"
 
-#include "platform/prefs/player_prefs.h"
+#include "frame/mirel_manager.h"
 #include "services/bridge_controller.h"
 #include "services/connect_internet_manager.h"
 
@@ -18,6 +18,9 @@ Engine::Routine UIConnectionError::Subscribe() {
   onDisconnect_ = subscribed_->onDisconnectInternet.AddListener([self] {
     if (self) self->DisplayPanelConnectionError(true);
   });
+  // A check that found the device offline before this scene came would otherwise show nothing
+  // until the next one, 15 s later.
+  if (subscribed_->isFirst && !subscribed_->isOnline) DisplayPanelConnectionError(true);
 }
 
 void UIConnectionError::OnDestroy() {
@@ -29,7 +32,7 @@ void UIConnectionError::OnDestroy() {
   punch_.Kill();
 }
 
-int UIConnectionError::Level() { return Engine::PlayerPrefs::GetInt("PlayerData.Level", 1); }
+int UIConnectionError::Level() { return Manager::Level(); }
 
 void UIConnectionError::DisplayPanelConnectionError(bool enable) {
   if (!enable) {

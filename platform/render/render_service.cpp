@@ -10,6 +10,8 @@
 #include "platform/device/screen.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/render/light.h"
 #include "platform/render/overlay.h"
@@ -210,6 +212,63 @@ Color Lighting(const std::vector<Light*>& lights, const Color& ambient, const Ve
   return {sum.x, sum.y, sum.z, 1};
 }
 
+// A hard shadow of a caster on the surface right under it: the caster's points carried along the
+// light onto that surface's plane, drawn as the outline around them (a convex hull), a touch
+// above the surface. Nothing when no collider lies under the caster or the light runs level.
+bool BuildShadow(Group& g, const View& view, const Renderer& caster, const std::vector<Vector3>& world,
+                 const Vector3& lightDir, const Color& colour) {
+  if (lightDir.y > -1e-3f || world.empty()) return false;
+  Bounds b = caster.bounds();
+  // From just inside its base, so a caster resting on a thin surface still finds it; the caster's
+  // own colliders (and those of what it carries) do not count.
+  Vector3 base(b.center.x, b.min().y + 0.01f, b.center.z);
+  const Transform* self = caster.transform();
+  while (self->parent() && !self->gameObject()->GetComponent<Collider>()) self = self->parent();
+  const RaycastHit* under = nullptr;
+  auto hits = Physics::RaycastAll(Ray(base, Vector3(0, -1, 0)), 2.0f);
+  for (const RaycastHit& h : hits)
+    if (!h.collider->transform()->IsChildOf(self) && (!under || h.distance < under->distance)) under = &h;
+  if (!under) return false;
+  const float y0 = under->point.y + 0.0015f;
+  std::vector<Vector2> pts;
+  pts.reserve(world.size());
+  for (const Vector3& p : world) {
+    float t = (p.y - y0) / -lightDir.y;
+    Vector3 q = p + lightDir * std::max(0.0f, t);
+    pts.push_back({q.x, q.z});
+  }
+  // Monotone chain hull of the carried points.
+  std::sort(pts.begin(), pts.end(), [](const Vector2& a, const Vector2& c) { return a.x < c.x || (a.x == c.x && a.y < c.y); });
+  pts.erase(std::unique(pts.begin(), pts.end()), pts.end());
+  if (pts.size() < 3) return false;
+  auto cross = [](const Vector2& o, const Vector2& a, const Vector2& c) {
+    return (a.x - o.x) * (c.y - o.y) - (a.y - o.y) * (c.x - o.x);
+  };
+  std::vector<Vector2> hull(2 * pts.size());
+  size_t k = 0;
+  for (size_t i = 0; i < pts.size(); ++i) {
+    while (k >= 2 && cross(hull[k - 2], hull[k - 1], pts[i]) <= 0) --k;
+    hull[k++] = pts[i];
+  }
+  for (size_t i = pts.size() - 1, t = k + 1; i > 0; --i) {
+    while (k >= t && cross(hull[k - 2], hull[k - 1], pts[i - 1]) <= 0) --k;
+    hull[k++] = pts[i - 1];
+  }
+  hull.resize(k - 1);
+  if (hull.size() < 3) return false;
+  Bounds area(Vector3(hull[0].x, y0, hull[0].y), Vector3(0));
+  for (const Vector2& h : hull) area.Encapsulate(Vector3(h.x, y0, h.y));
+  g.world = area;
+  g.key = view.ToView(area.center).z;
+  for (size_t i = 1; i + 1 < hull.size(); ++i) {
+    VVert vv[3] = {{view.ToView(Vector3(hull[0].x, y0, hull[0].y)), Vector2(0), colour},
+                   {view.ToView(Vector3(hull[i].x, y0, hull[i].y)), Vector2(0), colour},
+                   {view.ToView(Vector3(hull[i + 1].x, y0, hull[i + 1].y)), Vector2(0), colour}};
+    EmitTri(g, view, vv, nullptr);
+  }
+  return !g.tris.empty();
+}
+
 Color Clamp01(const Color& c) {
   return {Mathf::Clamp01(c.r), Mathf::Clamp01(c.g), Mathf::Clamp01(c.b), Mathf::Clamp01(c.a)};
 }
@@ -393,6 +452,10 @@ void RenderService::RenderFrame(Painter& target) {
   inRender_ = true;
   stats_ = {};
   stats_.frame = ctx_.frameCount();
+  // Render textures are drawn the way the frame is (a reference frame draws them by the
+  // reference path too).
+  const auto* soft = dynamic_cast<const SoftwarePainter*>(&target);
+  texturePath_ = soft ? soft->path() : SoftwarePainter::Path::Fast;
   target.Clear(Color::black());
   std::vector<Camera*> cams;
   for (Camera* c : cameras_)
@@ -415,7 +478,7 @@ void RenderService::RenderToTexture(Camera& cam) {
     rt->Resize(d.width, d.height);
     rt->Fill(Color::clear());
   }
-  SoftwarePainter p(*rt);
+  SoftwarePainter p(*rt, texturePath_);
   RenderCamera(cam, p, false);
   rt->Apply();
   rt->drawCount++;
@@ -447,6 +510,13 @@ void RenderService::RenderCamera(Camera& cam, Painter& target, bool isScreen) {
     if (l->isActiveAndEnabled() && l->type == LightType::Directional && InMask(l->cullingMask, l->gameObject()->layer()))
       lights.push_back(l);
   const Color ambient = ambientLight;
+  // Lights that cast shadows (the first one draws them).
+  const Light* shadowLight = nullptr;
+  for (Light* l : lights)
+    if (l->shadows != LightShadows::None) {
+      shadowLight = l;
+      break;
+    }
 
   std::vector<Group> meshes;
   std::vector<Group> flats;  // sprites, lines and particles, drawn after the meshes
@@ -521,6 +591,13 @@ void RenderService::RenderCamera(Camera& cam, Painter& target, bool isScreen) {
       if (g.tris.empty() && g.over.empty()) continue;
       std::stable_sort(g.tris.begin(), g.tris.end(), [](const Tri& a, const Tri& b) { return a.depth > b.depth; });
       r->MarkVisible(frame);
+      if (shadowLight && r->shadowCastingMode != ShadowCastingMode::Off) {
+        Group shadow;
+        shadow.order = r->sortingOrder;
+        shadow.seq = seq++;
+        Color dark(0, 0, 0, 0.4f);
+        if (BuildShadow(shadow, view, *r, world, shadowLight->direction(), dark)) meshes.push_back(std::move(shadow));
+      }
       meshes.push_back(std::move(g));
       continue;
     }

@@ -12,6 +12,7 @@
 #include "platform/engine/context.h"
 #include "platform/engine/math.h"
 #include "platform/render/painter.h"
+#include "platform/render/software_painter.h"
 #include "platform/render/texture.h"
 
 namespace Engine {
@@ -100,6 +101,7 @@ class RenderService : public Service {
   int64_t offscreenFrame_ = -1;
   std::unique_ptr<Texture2D> dot_;
   bool inRender_ = false;
+  SoftwarePainter::Path texturePath_ = SoftwarePainter::Path::Fast;
 };
 
 }  // namespace Engine

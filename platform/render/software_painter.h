@@ -3,6 +3,15 @@
 // alpha blending and clip rectangles. Used headless (screenshots, tests, captures) and for
 // cameras that draw into render textures. Shared triangle edges are drawn once, so a
 // translucent quad of two triangles blends evenly.
+//
+// Two paths draw the same pictures. The reference path works every pixel out in float from the
+// triangle's weights. The fast path, the default, finds the axis-aligned quads most of a screen
+// is made of and draws them a row span at a time in integer arithmetic (texel columns worked out
+// once per quad, texel rows once per pixel row), finds each triangle's spans exactly instead of
+// testing every pixel of its box, and splits the rows of large draws over a few worker threads.
+// Coverage is the same to the pixel; colours stay within one step per channel of the reference,
+// whatever the number of threads.
+#include <cstdint>
 #include <vector>
 
 #include "platform/render/painter.h"
@@ -11,8 +20,9 @@ namespace Engine {
 
 class SoftwarePainter : public Painter {
  public:
+  enum class Path { Fast, Reference };
   // Draws into `target` at its current size; call target.Apply() when done.
-  explicit SoftwarePainter(Texture2D& target);
+  explicit SoftwarePainter(Texture2D& target, Path path = Path::Fast);
 
   int width() const override { return target_.width(); }
   int height() const override { return target_.height(); }
@@ -23,17 +33,30 @@ class SoftwarePainter : public Painter {
   void PopClip() override;
 
   Texture2D& target() { return target_; }
+  Path path() const { return path_; }
   // Triangles drawn since construction (for tests and benchmarks).
   uint64_t trianglesDrawn() const { return triangles_; }
 
- private:
+  // Threads that share the rows of large draws, the caller's included (0: as many as suit the
+  // machine, at most 8). Pictures do not depend on it.
+  static void SetThreads(int n);
+  static int threads();
+
   struct IRect {
     int x0, y0, x1, y1;  // pixel rows from the bottom, half-open
   };
-  void Triangle(const PaintVertex& a, const PaintVertex& b, const PaintVertex& c, const Texture2D* tex);
+
+ private:
+  struct Batch;
   IRect clip() const { return clips_.empty() ? IRect{0, 0, width(), height()} : clips_.back(); }
+  void ReferenceTriangle(const PaintVertex& a, const PaintVertex& b, const PaintVertex& c, const Texture2D* tex);
+  void FastTriangles(const std::vector<PaintVertex>& v, const std::vector<uint32_t>& idx, const Texture2D* tex);
+  bool AddQuad(const PaintVertex* const (&t)[6], const Texture2D* tex, Batch& batch);
+  void AddTriangle(const PaintVertex& a, const PaintVertex& b, const PaintVertex& c, const Texture2D* tex,
+                   Batch& batch);
 
   Texture2D& target_;
+  Path path_;
   std::vector<IRect> clips_;
   uint64_t triangles_ = 0;
 };

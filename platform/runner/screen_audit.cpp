@@ -43,13 +43,20 @@ Rect ScreenRectNow() { return {0, 0, static_cast<float>(Screen::width()), static
 
 // Share of `r` that the ads hide: the ads' rectangles are cut into a grid of their edges, so
 // overlapping ads count once.
-float CoveredShare(const Rect& r, const std::vector<Ad>& ads, std::string& mostBy) {
+bool DrawsOver(const Ad& ad, const Control& c) {
+  if (!ad.drawnInCanvas || c.world) return true;
+  if (ad.sortingOrder != c.sortingOrder) return ad.sortingOrder > c.sortingOrder;
+  return ad.depth > c.depth;
+}
+
+float CoveredShare(const Control& c, const std::vector<Ad>& ads, std::string& mostBy) {
+  const Rect& r = c.rect;
   float area = Area(r);
   if (area <= 0) return 0;
   std::vector<Rect> parts;
   float best = 0;
   for (const Ad& ad : ads) {
-    if (ad.fullScreen) continue;
+    if (ad.fullScreen || !DrawsOver(ad, c)) continue;
     Rect part = Intersect(r, ad.rect);
     float a = Area(part);
     if (a <= 0) continue;
@@ -143,10 +150,26 @@ bool ProjectBounds(Camera* cam, const Bounds& b, Rect& out) {
   return true;
 }
 
-void AddUiControls(Report& report) {
+// Where each ad's top-most graphic draws, for ads that live in a canvas.
+void PlaceAdsInDrawOrder(std::vector<Ad>& ads, const std::vector<DrawItem>& items) {
+  for (Ad& ad : ads) {
+    if (!ad.object) continue;
+    for (const DrawItem& item : items) {
+      if (!item.graphic->isActiveAndEnabled() || !item.graphic->transform()->IsChildOf(ad.object->transform())) continue;
+      if (!ad.drawnInCanvas || item.sortingOrder > ad.sortingOrder ||
+          (item.sortingOrder == ad.sortingOrder && item.depth > ad.depth)) {
+        ad.sortingOrder = item.sortingOrder;
+        ad.depth = item.depth;
+      }
+      ad.drawnInCanvas = true;
+    }
+  }
+}
+
+void AddUiControls(Report& report, const std::vector<DrawItem>& items) {
   std::vector<GameObject*> seen;
   Rect screen = ScreenRectNow();
-  for (const DrawItem& item : UISystem::Get().BuildDrawList()) {
+  for (const DrawItem& item : items) {
     Graphic* g = item.graphic;
     if (!g->raycastTarget || !item.blocksRaycasts || !g->isActiveAndEnabled()) continue;
     if (IsAdObject(g->gameObject(), report.ads)) continue;
@@ -162,6 +185,8 @@ void AddUiControls(Report& report) {
     c.path = handler->transform()->GetPath();
     c.rect = r;
     c.point = r.center();
+    c.sortingOrder = item.sortingOrder;
+    c.depth = item.depth;
     auto hits = UiHits(c.point, report.ads);
     c.reachable = !hits.empty() && Related(hits.front().gameObject.get(), handler);
     report.controls.push_back(std::move(c));
@@ -221,26 +246,29 @@ std::optional<Rect> ScreenRectOf(GameObject* g) {
     if (!cam || !ProjectBounds(cam, b, r)) return std::nullopt;
     r = Intersect(r, screen);
   }
-  if (Area(r) <= 0) return std::nullopt;
+  if (!std::isfinite(r.x) || !std::isfinite(r.y) || !std::isfinite(r.width) || !std::isfinite(r.height) || Area(r) <= 0)
+    return std::nullopt;
   return r;
 }
 
-GameObject* TopAt(Vector2 point) {
+GameObject* TopAt(Vector2 point, GameObject* seenBy) {
   std::vector<RaycastResult> hits;
   UISystem::Get().RaycastGraphics(point, hits, nullptr);
   if (!hits.empty()) return hits.front().gameObject.get();
-  Camera* best = nullptr;
-  for (Camera* c : Camera::allCameras())
-    if (!c->targetTexture && c->gameObject()->activeInHierarchy() && c->pixelRect().Contains(point) &&
-        (!best || c->depth > best->depth))
-      best = c;
+  // The world as the camera that draws `seenBy` sees it, else as the top-most camera there.
+  Camera* best = seenBy && !seenBy->rectTransform() ? CameraFor(seenBy) : nullptr;
+  if (!best)
+    for (Camera* c : Camera::allCameras())
+      if (!c->targetTexture && c->gameObject()->activeInHierarchy() && c->pixelRect().Contains(point) &&
+          (!best || c->depth > best->depth))
+        best = c;
   RaycastHit hit;
   if (best && Physics::RaycastFromScreen(*best, point, hit)) return hit.gameObject();
   return nullptr;
 }
 
 GameObject* CoveringAt(GameObject* target, Vector2 point) {
-  GameObject* top = TopAt(point);
+  GameObject* top = TopAt(point, target);
   return top && !Related(top, target) ? top : nullptr;
 }
 
@@ -253,11 +281,13 @@ Report Run() {
   report.inputOn = es && es->isActiveAndEnabled();
   for (auto& source : AdSources()) source(report.ads);
   for (const Ad& ad : report.ads) report.fullScreenAd = report.fullScreenAd || ad.fullScreen;
-  AddUiControls(report);
+  std::vector<DrawItem> items = UISystem::Get().BuildDrawList();
+  PlaceAdsInDrawOrder(report.ads, items);
+  AddUiControls(report, items);
   AddWorldControls(report);
   float screenArea = Area(ScreenRectNow());
   for (Control& c : report.controls) {
-    c.coveredFraction = CoveredShare(c.rect, report.ads, c.coveredBy);
+    c.coveredFraction = CoveredShare(c, report.ads, c.coveredBy);
     bool large = screenArea > 0 && Area(c.rect) >= kLargeShare * screenArea;
     c.underAd = large ? c.coveredFraction >= 0.5f : c.coveredFraction > 0;
   }

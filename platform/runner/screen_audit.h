@@ -7,7 +7,7 @@
 // registered ad sources report: the stand-ins' banners, medium rectangle and full-screen ads, and
 // the native views of the screens.
 //
-// A control is under an ad when an ad's rectangle overlaps it; a large control (a backdrop, a
+// A control is under an ad when an ad drawn over it overlaps its rectangle; a large control (a backdrop, a
 // tap-anywhere panel, half the screen or more) only when ads hide at least half of it. Controls
 // that a tap cannot reach anyway (behind a popup, with input off, under a full-screen ad) are
 // listed but never count as a fault.
@@ -34,11 +34,16 @@ struct Ad {
   Rect rect;            // screen pixels, origin bottom left
   Ref<GameObject> object;  // taps on it and on its children belong to the ad (may be empty)
   bool fullScreen = false;  // an interstitial, rewarded or app-open ad over everything
+  // Filled by the audit: where the ad draws among the interface (an ad drawn under a control
+  // does not hide it). Ads outside every canvas draw over everything.
+  bool drawnInCanvas = false;
+  int sortingOrder = 0, depth = 0;
 };
 
 struct Control {
   std::string path;     // the object's path in its scene ("Canvas/Home/Play")
   bool world = false;   // a world object rather than an interface element
+  int sortingOrder = 0, depth = 0;  // where an element draws (ads drawn after it hide it)
   Rect rect;            // on-screen part, screen pixels, origin bottom left
   Vector2 point{0};     // where a tap aims
   bool reachable = false;  // a tap at `point` reaches it, ads left out
@@ -68,8 +73,9 @@ Report Run();
 // Nothing when it is not on screen.
 std::optional<Rect> ScreenRectOf(GameObject* g);
 // What a tap at `point` lands on: the top-most interface element (ads included), else the first
-// world collider under it; null when nothing takes taps there.
-GameObject* TopAt(Vector2 point);
+// world collider under it, as the camera that draws `seenBy` sees the world (the top-most camera
+// there without one); null when nothing takes taps there.
+GameObject* TopAt(Vector2 point, GameObject* seenBy = nullptr);
 // The object a tap at `point` meant for `target` lands on instead: null when the tap reaches
 // `target` (itself, a child or a parent of it) or when nothing takes taps there.
 GameObject* CoveringAt(GameObject* target, Vector2 point);

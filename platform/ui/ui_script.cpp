@@ -1,6 +1,7 @@
 #include "platform/ui/ui_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -12,7 +13,9 @@
 #include "platform/render/camera.h"
 #include "platform/runner/screen_audit.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 
 namespace Engine::UIScript {
 
@@ -107,7 +110,7 @@ std::string PointOf(const std::string& path, Vector2& out) {
   GameObject* g = FindActive(path, error);
   if (!g) return error;
   auto p = ScreenPointOf(g);
-  if (!p) return Quoted(path) + " has no place on the screen";
+  if (!p || !std::isfinite(p->x) || !std::isfinite(p->y)) return Quoted(path) + " has no place on the screen";
   out = *p;
   return {};
 }
@@ -148,36 +151,46 @@ void MoveFinger(ScriptRunner& r, Vector2 from, Vector2 to, double seconds) {
   }
 }
 
-// Carries `item` so that it, not the finger, ends over `target`: the finger goes to the target,
-// then follows the gap between the item and the target while the item still follows the finger
-// (an item that snapped into place or stopped following has landed).
-void DragOnto(ScriptRunner& r, GameObject* item, Vector2 from, GameObject* target, Vector2 to) {
-  Ref<GameObject> keep(item), aim(target);
+// Carries `item` so that it, not the finger, ends over `target`. On the way (a quarter, then half
+// of it, or two longer steps on a short way) the finger sees whether the item hangs from it, and how far off. An item that does not
+// follow the finger is held by the game (it sits in a box or a slot under the finger): the finger
+// goes to the target and lets go. One that follows is carried on until it is over the target, or
+// until it no longer hangs where it did (it snapped into place there).
+void DragOnto(ScriptRunner& r, GameObject* item, Vector2 from, Vector2 to) {
+  Ref<GameObject> keep(item);
   InputSystem& in = InputSystem::Get();
+  const float tolerance = 0.01f * static_cast<float>(Screen::height());
   in.FeedPointerDown(kFinger, from);
   r.Frame();
-  MoveFinger(r, from, to, 0.3);
+  // Steps long enough to tell an item that follows from one that stays, even on a short drag.
+  Vector2 way = to - from;
+  float length = glm::length(way);
+  Vector2 dir = length > 0 ? way / length : Vector2(0, 1);
+  float stride = std::max(length / 4, 0.05f * static_cast<float>(Screen::height()));
+  Vector2 quarter = from + dir * stride, half = from + dir * (2 * stride);
+  MoveFinger(r, from, quarter, 0.1);
+  r.RunGameSeconds(0.1);
+  auto p1 = keep ? CarriedPoint(keep.get()) : std::nullopt;
+  MoveFinger(r, quarter, half, 0.1);
+  r.RunGameSeconds(0.1);
+  auto p2 = keep ? CarriedPoint(keep.get()) : std::nullopt;
+  Vector2 step = half - quarter;
+  bool follows = p1 && p2 && glm::length((*p2 - *p1) - step) <= 0.5f * glm::length(step) + tolerance;
+  Vector2 offset = follows ? *p2 - half : Vector2(0);
+  MoveFinger(r, half, to, 0.15);
   r.RunGameSeconds(0.15);
   Vector2 finger = to;
-  const float tolerance = 0.01f * static_cast<float>(Screen::height());
-  std::optional<Vector2> last;
-  Vector2 lastMove{0};
-  for (int i = 0; i < 3 && keep; ++i) {
+  for (int i = 0; follows && i < 3 && keep; ++i) {
     auto at = CarriedPoint(keep.get());
     if (!at) break;
-    if (aim)
-      if (auto rect = ScreenAudit::ScreenRectOf(aim.get()); rect && rect->Contains(*at) && i > 0) break;
+    if (glm::length((*at - finger) - offset) > 0.5f * glm::length(offset) + tolerance) break;  // taken
     Vector2 gap = to - *at;
     if (glm::length(gap) <= tolerance) break;
-    // The last move of the finger did not carry the item along: it is held where it is.
-    if (last && glm::length(*at - *last) < 0.3f * glm::length(lastMove)) break;
     Vector2 next = finger + gap;
     next.x = std::clamp(next.x, 0.0f, static_cast<float>(Screen::width() - 1));
     next.y = std::clamp(next.y, 0.0f, static_cast<float>(Screen::height() - 1));
     MoveFinger(r, finger, next, 0.15);
     r.RunGameSeconds(0.15);
-    last = at;
-    lastMove = next - finger;
     finger = next;
   }
   in.FeedPointerUp(kFinger, finger);
@@ -211,6 +224,16 @@ std::string RectText(const Rect& r) {
   return buf;
 }
 
+// Input reaches `top`: the event system is on, and no interactable flag holds its button back.
+bool TakesTapsOn(GameObject* top) {
+  EventSystem* es = EventSystem::current();
+  if (top->rectTransform() && (!es || !es->isActiveAndEnabled())) return false;
+  for (Transform* t = top->transform(); t; t = t->parent())
+    if (auto* sel = t->gameObject()->GetComponent<Selectable>(); sel && sel->isActiveAndEnabled())
+      return sel->IsInteractable();
+  return true;
+}
+
 // An element with a ray-cast target of its own, or a world object with a live collider.
 bool TakesTapsItself(GameObject* g) {
   for (auto* graphic : g->GetComponents<Graphic>())
@@ -227,7 +250,7 @@ void TreeLines(GameObject* root, int depth, std::string& out) {
   out += std::string(static_cast<size_t>(depth) * 2, ' ') + root->name();
   if (auto rect = ScreenAudit::ScreenRectOf(root)) {
     out += " " + RectText(*rect);
-    GameObject* top = ScreenAudit::TopAt(rect->center());
+    GameObject* top = ScreenAudit::TopAt(rect->center(), root);
     GameObject* cover = ScreenAudit::CoveringAt(root, rect->center());
     if (!TakesTapsItself(root))
       out += top ? " takes no taps; a tap there lands on " + Quoted(top->transform()->GetPath()) : " takes no taps";
@@ -276,7 +299,7 @@ void RegisterCommands() {
     if (std::string e = PointOf(words[1], b); !e.empty()) return e;
     GameObject* item = GameObject::Find(words[0]);
     if (std::string e = CoveredError(words[0], item, a); !e.empty()) return e;
-    DragOnto(r, item, a, GameObject::Find(words[1]), b);
+    DragOnto(r, item, a, b);
     return {};
   });
   ScriptRunner::Register("press", [](ScriptRunner& r, const std::string& args) -> std::string {
@@ -300,6 +323,16 @@ void RegisterCommands() {
     Pinch(r, words[0] == "IN");
     return {};
   });
+  ScriptRunner::Register("visible", [](ScriptRunner&, const std::string& args) -> std::string {
+    auto words = SplitWords(args);
+    if (words.size() != 1) return "expected: visible PATH";
+    std::string error;
+    GameObject* g = FindActive(words[0], error);
+    if (!g) return error;
+    auto rect = ScreenAudit::ScreenRectOf(g);
+    if (!rect || rect->width < 2 || rect->height < 2) return Quoted(words[0]) + " is active but has no place on the screen";
+    return {};
+  });
   ScriptRunner::Register("until", [](ScriptRunner& r, const std::string& args) -> std::string {
     auto words = SplitWords(args);
     float seconds = 0;
@@ -307,6 +340,34 @@ void RegisterCommands() {
     std::string path = words[0];
     bool ok = r.RunUntil([&] { return GameObject::Find(path) != nullptr; }, seconds);
     if (!ok) return Quoted(path) + " did not become active within " + words[1] + " s";
+    return {};
+  });
+  ScriptRunner::Register("ready", [](ScriptRunner& r, const std::string& args) -> std::string {
+    auto words = SplitWords(args);
+    float seconds = 0;
+    if (words.size() != 2 || !ParseFloat(words[1], seconds) || seconds < 0) return "expected: ready PATH SECONDS";
+    std::string path = words[0];
+    auto takesTaps = [&] {
+      GameObject* g = GameObject::Find(path);
+      if (!g) return false;
+      auto rect = ScreenAudit::ScreenRectOf(g);
+      if (!rect || rect->width < 2 || rect->height < 2) return false;
+      GameObject* top = ScreenAudit::TopAt(rect->center(), g);
+      return top && !ScreenAudit::CoveringAt(g, rect->center()) && TakesTapsOn(top);
+    };
+    // Taps it takes for a moment (a button scaling in, a panel sliding past) do not count: it must
+    // keep taking them for half a second.
+    double since = -1;
+    auto settled = [&] {
+      if (!takesTaps()) {
+        since = -1;
+        return false;
+      }
+      double now = r.context().clock().time;
+      if (since < 0) since = now;
+      return now - since >= 0.5;
+    };
+    if (!r.RunUntil(settled, seconds)) return Quoted(path) + " did not take taps within " + words[1] + " s";
     return {};
   });
   ScriptRunner::Register("untilgone", [](ScriptRunner& r, const std::string& args) -> std::string {

@@ -9,6 +9,10 @@
 //   press PATH SECONDS       a long press
 //   zoom IN|OUT              a two-finger pinch about the middle of the screen
 //   until PATH SECONDS       run until the object at PATH is active; fail after the bound
+//   visible PATH             fail unless the object at PATH is active and takes up room on the screen
+//   ready PATH SECONDS       run until a tap on the object at PATH would reach it and has for half a
+//                            second: on screen, input on, nothing over it, its button interactable;
+//                            fail after the bound
 //   untilgone PATH SECONDS   run until the object at PATH is gone or inactive; fail after the bound
 //   tree [PATH]              log the active objects under PATH (every scene without one) with their
 //                            screen rectangles and what a tap at their middle reaches

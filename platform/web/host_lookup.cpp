@@ -4,12 +4,15 @@
 #include <sys/socket.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
 #include <memory>
 #include <mutex>
 #include <thread>
+
+#include "platform/engine/log.h"
 
 namespace Engine::Web {
 
@@ -34,6 +37,22 @@ LookupResult SystemResolve(const std::string& host) {
   }
   if (found) freeaddrinfo(found);
   return r;
+}
+
+Resolver DefaultResolver() {
+  const char* env = std::getenv("RR_HOST_LOOKUP");
+  const std::string how = env ? env : "";
+  if (how == "found" || how == "fail") {
+    const bool found = how == "found";
+    return [found](const std::string&) {
+      LookupResult r;
+      r.resolved = found;
+      if (!found) r.error = "RR_HOST_LOOKUP=fail";
+      return r;
+    };
+  }
+  if (!how.empty()) Debug::LogWarning("RR_HOST_LOOKUP: \"" + how + "\" is neither found nor fail; look-ups use the system");
+  return SystemResolve;
 }
 
 LookupResult ResolveBefore(const Resolver& resolver, const std::string& host,

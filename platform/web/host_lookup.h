@@ -26,12 +26,16 @@ LookupResult SystemResolve(const std::string& host);
 LookupResult ResolveBefore(const Resolver& resolver, const std::string& host,
                            std::chrono::steady_clock::time_point deadline);
 
+// The system's look-up, unless the environment's RR_HOST_LOOKUP says how every look-up ends:
+// "found" or "fail" (QA runs the game's connectivity either way on any machine).
+Resolver DefaultResolver();
+
 // The resolver the game's look-ups use; tests put a slow or scripted one here.
 class HostResolver : public Service {
  public:
   explicit HostResolver(Context&) {}
   static HostResolver& Get() { return Context::Current().Get<HostResolver>(); }
-  Resolver resolver = SystemResolve;
+  Resolver resolver = DefaultResolver();
 };
 
 }  // namespace Engine::Web

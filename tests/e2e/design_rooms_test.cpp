@@ -60,6 +60,7 @@
 #include "screens/ui_end.h"
 #include "services/bridge_controller.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/no_network.h"
 
 namespace {
 
@@ -115,6 +116,7 @@ class DesignRoomTest : public ::testing::TestWithParam<Play> {
     std::ofstream(dir_ / "sdk_settings.json") << R"({"mediation": {"fill": 0}, "second_network": {"fill": 0}})";
     app_ = std::make_unique<GameApp>(o);
     ASSERT_TRUE(app_->Start());
+    TestSupport::WithoutNetwork();
     PlayerPrefs::SetInt("PlayerData.Level", level);
     PlayerPrefs::SetInt("PlayerData.Gold", gold);
     PlayerPrefs::SetInt("PlayerData.GoldBeforeBuyNewRoom", gold);

@@ -27,6 +27,7 @@
 #include "screens/ui_end.h"
 #include "services/bridge_controller.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/no_network.h"
 
 namespace {
 
@@ -66,6 +67,7 @@ class LoopTest : public ::testing::Test {
     o.height = 960;
     app_ = std::make_unique<GameApp>(o);
     ASSERT_TRUE(app_->Start());
+    TestSupport::WithoutNetwork();
     ASSERT_TRUE(RunUntil([] { return Scripts::UI::UIController::registered() != nullptr; }, 10));
     ASSERT_TRUE(RunUntil([] { return Scripts::UI::UIController::registered()->started(); }, 5));
     m_ = Manager::registered();

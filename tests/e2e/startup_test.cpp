@@ -15,6 +15,7 @@
 #include "platform/engine/engine.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/runner/game_app.h"
+#include "platform/runner/script_runner.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/sdk/consent_form.h"
 #include "platform/sdk/second_network_sdk.h"
@@ -22,6 +23,7 @@
 #include "platform/ui/text.h"
 #include "platform/web/host_lookup.h"
 #include "services/bridge_controller.h"
+#include "services/ui_connection_error.h"
 #include "tests/support/engine_fixture.h"
 
 using namespace Engine;
@@ -187,3 +189,42 @@ TEST_F(StartupTest, anOfflineStartFailsConsentQuietlyAndStillReachesTheGame) {
   EXPECT_EQ(PlayerPrefs::GetInt("googleconsent"), 1);
   app_->Shutdown();
 }
+
+// Offline from the configured level on (2 by default), the no-internet panel covers the game; its
+// retry finds the network once it is back and the panel goes. Below that level nothing shows.
+TEST_F(StartupTest, anOfflineStartFromTheLevelShowsTheNoInternetPanelUntilARetryFindsTheNetwork) {
+  const std::string panel = "Mirel/Canvas/ConnectionError/PnlConnectionError";
+  struct Case {
+    int level;
+    bool shown;
+  } cases[] = {{1, false}, {3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    TearDown();
+    SetUp();
+    Launch(false);
+    // Stored before the game scene starts, as an earlier run would have left it.
+    PlayerPrefs::SetInt("googleconsent", 1);
+    PlayerPrefs::SetInt("PlayerData.Level", c.level);
+    ASSERT_TRUE(Pump([] { return Scripts::Manager::registered() != nullptr; })) << LogDump();
+    ASSERT_TRUE(Pump([this] { return LoggedCount("wifiStatus: ") >= 1; })) << LogDump();
+    ASSERT_TRUE(Pump([] { return FindObjectOfType<Mirel::UIConnectionError>() != nullptr; })) << "no panel in the game";
+    auto* connection = FindObjectOfType<Mirel::UIConnectionError>();
+    GameObject* shown = connection->pnlConnectionError.get();
+    ASSERT_EQ(shown, GameObject::Find("Mirel/Canvas/ConnectionError")->transform()->Find("PnlConnectionError")->gameObject());
+    // Well before the next check, 15 s on.
+    EXPECT_EQ(Pump([shown] { return shown->activeInHierarchy(); }, 4 * 60), c.shown);
+    if (!c.shown) continue;
+    // The network comes back; the retry button finds it.
+    Web::HostResolver::Get().resolver = [](const std::string&) {
+      Web::LookupResult r;
+      r.resolved = true;
+      return r;
+    };
+    ScriptRunner runner(app_->context());
+    auto tapped = runner.RunText("tap " + panel + "/Dialog/BtnTryAgain", "test");
+    ASSERT_TRUE(tapped.ok) << tapped.error;
+    EXPECT_TRUE(Pump([shown] { return !shown->activeInHierarchy(); })) << LogDump();
+  }
+}
+

@@ -79,7 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
         ChoiceCase{"roomPhase", 0, {{"shelf", true}, {"desk", true}}, 1, true, false, nullptr, true, 0, 2, nullptr},
         ChoiceCase{"nextRoom", 0, {{"shelf", true}, {"desk", true}}, 1, true, true, "dresser", false, 1, 1,
                    nullptr},
-        ChoiceCase{"afterTheLastRoom", 1, {{"dresser", true}, {"shelf", true}}, 1, true, true, nullptr, false, 1, 2,
+        // The last of the five rooms.
+        ChoiceCase{"afterTheLastRoom", 4, {{"toyshelf", true}, {"changer", true}}, 1, true, true, nullptr, false, 4, 2,
                    "Da hoan thanh het cac phong, h sao"},
         ChoiceCase{"noSiteLeft", 0, {{"shelf", true}, {"desk", true}}, 1, false, false, nullptr, false, 0, 2,
                    "hoan thanh het site roi ma"}),
@@ -111,7 +112,7 @@ TEST_F(MinigameTest, ADamagedProgressIsKeptAsideWarnedOnceAndPlayStartsAfresh) {
   const Case cases[] = {
       {"not a stream", nullptr, "not a serialisation stream"},
       {"a room past the rooms", [](Nolu::MinigameData& d) { d.currentPlayRoomId = 7; },
-       "the current room 7 is not one of the 2"},
+       "the current room 7 is not one of the 5"},
       {"more sites than the room",
        [](Nolu::MinigameData& d) {
          for (int i = 0; i < 9; ++i) d.currentPlayRoomData->PlayNewSite(SiteRecord("site" + std::to_string(i), true));

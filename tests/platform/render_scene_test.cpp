@@ -2,6 +2,7 @@
 // masks, camera depth, render textures, sprites, lines, particles, outlines and captures.
 #include "platform/content/content_loader.h"
 #include "platform/device/application.h"
+#include "platform/physics/collider.h"
 #include "platform/render/overlay.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/software_painter.h"
@@ -63,6 +64,37 @@ TEST_F(SceneTest, flatShadingFollowsTheDirectionalLight) {
   auto img = Render();
   EXPECT_TRUE(Near(img->GetPixel(32, 32), albedo));
   (void)flat;
+}
+
+TEST_F(SceneTest, aShadowLightDarkensTheSurfaceUnderACasterOnTheFarSideFromTheLight) {
+  // Seen from straight above: a white floor (a thin collider) and a red box standing on it.
+  MakeCamera("top", {0, 10, 0}, {90, 0, 0}, true, 5, kSky);
+  const Color white(1, 1, 1, 1);
+  GameObject* floor = MakeMesh("floor", "box", {0, -0.05f, 0}, {10, 0.1f, 10}, Flat(white));
+  floor->AddComponent<BoxCollider>();
+  GameObject* box = MakeMesh("box", "box", {0, 1, 0}, {2, 2, 2}, Flat(Color::red()));
+  GameObject* sun = GameObject::Create("sun");
+  sun->transform()->SetEulerAngles({45, 0, 0});  // down and along +z: the shadow falls towards +z
+  auto* light = sun->AddComponent<Light>();
+  auto pixel = [&](float x, float z) {
+    auto img = Render();
+    // x and z in world units; 10 units span 64 pixels, +z is up the picture.
+    return img->GetPixel(static_cast<int>(32 + x * 6.4f), static_cast<int>(32 + z * 6.4f));
+  };
+  EXPECT_TRUE(Near(pixel(0, 2), white)) << "no shadow without a shadow light";
+  light->shadows = LightShadows::Hard;
+  EXPECT_TRUE(Near(pixel(0, 0), Color::red())) << "the caster stays on top of its shadow";
+  Color dark = pixel(0, 2);
+  EXPECT_LT(dark.r, 0.8f) << "behind the box, away from the light";
+  EXPECT_TRUE(Near(dark, Color(dark.r, dark.r, dark.r, 1))) << "a grey shade of the white floor";
+  EXPECT_TRUE(Near(pixel(0, -2), white)) << "nothing on the lit side";
+  EXPECT_TRUE(Near(pixel(0, 3.5f), white)) << "as long as the box is high: 2 units at 45 degrees";
+  // A caster that casts none, and one with nothing under it.
+  box->GetComponent<MeshRenderer>()->shadowCastingMode = ShadowCastingMode::Off;
+  EXPECT_TRUE(Near(pixel(0, 2), white));
+  box->GetComponent<MeshRenderer>()->shadowCastingMode = ShadowCastingMode::On;
+  floor->GetComponent<BoxCollider>()->SetEnabled(false);
+  EXPECT_TRUE(Near(pixel(0, 2), white)) << "no surface found under the caster";
 }
 
 TEST_F(SceneTest, nearerObjectsCoverFartherOnesWhateverTheirOrder) {

@@ -150,6 +150,34 @@ TEST_F(ScreenAuditTest, aWorldObjectTheGameTakesTapsOnIsAControlToo) {
   EXPECT_FALSE(r.ok());
 }
 
+// An ad view that lives in the game's own canvas, as the native views do.
+const bool g_fakeNativeSource = [] {
+  ScreenAudit::AddAdSource([](std::vector<ScreenAudit::Ad>& out) {
+    if (GameObject* g = GameObject::Find("Canvas/FakeNative"))
+      out.push_back({"Fake native", RectTransformUtility::ScreenRect(g->rectTransform()), Ref<GameObject>(g), false});
+  });
+  return true;
+}();
+
+TEST_F(ScreenAuditTest, anAdInTheCanvasHidesOnlyTheControlsDrawnBeforeIt) {
+  MakeButton("Under", {-300, 0}, {200, 200});  // its right half under the ad
+  MakeImage("FakeNative", canvas, {0, 0}, {600, 300});
+  MakeButton("Over", {0, 0}, {200, 100});  // a popup's button drawn after the ad
+  Step();
+  auto r = ScreenAudit::Run();
+  ASSERT_NE(Find(r, "Canvas/Over"), nullptr);
+  EXPECT_FALSE(Find(r, "Canvas/Over")->underAd);
+  EXPECT_TRUE(Find(r, "Canvas/Under")->underAd);
+  ASSERT_EQ(r.Problems().size(), 1u);
+  EXPECT_EQ(r.Problems()[0], "Canvas/Under is under Fake native (50 %)");
+  // The ad drawn last: it hides the popup's button as well.
+  GameObject::Find("Canvas/FakeNative")->transform()->SetAsLastSibling();
+  Step();
+  r = ScreenAudit::Run();
+  EXPECT_TRUE(Find(r, "Canvas/Over")->underAd);
+  EXPECT_EQ(r.Problems().size(), 2u);
+}
+
 TEST_F(ScreenAuditTest, theAuditCommandFailsNamingWhatIsUnderAnAd) {
   MakeButton("Low", {0, -880}, {400, 120});
   Step();

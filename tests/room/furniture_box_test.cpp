@@ -185,7 +185,36 @@ TEST_F(FurnitureBoxTest, tapsBeforeTapToPlayDoNothing) {
   EXPECT_FALSE(box->plackAnimationDone);
 }
 
-class WoodenBoxTest : public RoomTest {};
+class WoodenBoxTest : public RoomTest {
+ protected:
+  // Planks, the seven steps, and the release once the last one has played.
+  void OpenAndRelease(Nolu::WoodenBox* crate) {
+    for (size_t i = 0; i < crate->planksSteps.size() + 7; ++i) {
+      Tap(crate->gameObject());
+      RunFor(0.3);
+    }
+    ASSERT_TRUE(RunUntil([crate] { return crate->animationDone; }, 4));
+    Tap(crate->gameObject());
+    ASSERT_TRUE(crate->spawned);
+    RunFor(1.0);
+  }
+};
+
+// Opened while the packing runs, the crate lets its content out and nothing more: the packing
+// keeps its count and no complete button comes.
+TEST_F(WoodenBoxTest, theCratesReleaseOutsideTheDeliveriesLeavesThePhaseAlone) {
+  LoadGame(2, 0, 0);
+  EnterRoom(5);
+  StartPlay();
+  auto* crate = Get<Nolu::WoodenBox>("Deliveries/Crate");
+  ASSERT_TRUE(crate && crate->content);
+  const float bar = Bar()->newValue;
+  OpenAndRelease(crate);
+  EXPECT_FLOAT_EQ(Bar()->newValue, bar);
+  EXPECT_FALSE(Scripts::UI::ButtonGroup::registered()->btnComplete->gameObject()->activeInHierarchy());
+  EXPECT_FALSE(Scripts::Trash::TrashManager::registered()->trashRemoved);
+  EXPECT_TRUE(manager->EventSystem()->enabled());
+}
 
 TEST_F(WoodenBoxTest, theCrateOpensBeforeTapToPlayAndQuickTapsOnlyQueue) {
   LoadGame(2, 0, 0);
@@ -218,7 +247,7 @@ TEST_F(WoodenBoxTest, theCrateOpensBeforeTapToPlayAndQuickTapsOnlyQueue) {
   EXPECT_TRUE(plant->Col()) << "the crate keeps the content's box collider";
   EXPECT_TRUE(manager->EventSystem()->enabled());
 
-  // The crate stepped the bar while the packing went on: the packing still ends.
+  // The crate's release during the packing left the packing's count alone, and it still ends.
   manager->readyToPlay = true;
   PackBox("BoxA");
   PackBox("BoxB");

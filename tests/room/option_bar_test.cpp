@@ -8,6 +8,9 @@
 #include "platform/ui/image.h"
 #include "room/customizable_object.h"
 #include "room/furniture.h"
+#include "room/furniture_box.h"
+#include "screens/ui_end.h"
+#include "screens/button_select_room.h"
 #include "tests/room/room_fixture.h"
 
 namespace {
@@ -42,6 +45,65 @@ class OptionBarTest : public RoomTest {
     Choose(i);
   }
   bool BarOpen() { return Buttons()[0]->gameObject()->activeSelf(); }
+
+  // Waits until a button is shown, uncovered and takes presses, then taps it.
+  void TapWhenShown(GameObject* g, double seconds = 6) {
+    ASSERT_NE(g, nullptr);
+    auto* b = g->GetComponent<Scripts::Utils::MyButton>();
+    ASSERT_TRUE(RunUntil([g, b] {
+      return g->activeInHierarchy() && g->transform()->localScale().x > 0.99f && TestSupport::FingerReaches(g) &&
+             (!b || (b->canClick && b->IsInteractable()));
+    }, seconds)) << g->name() << " never took a tap";
+    Tap(g);
+  }
+  // The tutorial room played with a finger from its choices to its end screen's next button,
+  // then the first offer of room selection bought and entered: level 1's first room.
+  void FromTheTutorialIntoLevelOne() {
+    LoadGame(0, 0, 1);
+    EnterRoom(-1);
+    StartPlay();
+    SkipToChoices();
+    auto* driver = Scripts::Decor::NewFurniture::registered();
+    for (auto& pin : driver->pins) {
+      OpenSlot(pin.get());
+      Choose(0);
+    }
+    PressComplete();
+    UnpackFurnitureBox("Furnitures/PlantBox");
+    PressComplete();
+    Scripts::Decor::DecorBox* decor = Box();
+    WaitClosed(decor);
+    RememberSpots("DecorBox");
+    OpenFully(decor);
+    for (auto& item : decor->decorations) {
+      Pop(decor, item.get());
+      DragItemTo(item.get(), Spot(item.get()));
+      Step();
+    }
+    ASSERT_TRUE(RunUntil([decor] { return decor->GetBoxState() == Scripts::Decor::BoxState::Empty; }, 2));
+    Step();
+    Tap(decor->gameObject());
+    PressComplete();
+    ASSERT_TRUE(RunUntil([this] { return manager->CurrentLevel() == 1; }, 2)) << "the end screen closes the books";
+    auto* hub = Scripts::UI::UIController::instance();
+    TapWhenShown(hub->UIEnd()->btnNextFirstLevel->gameObject(), 8);
+    auto* select = hub->UISelectRoom();
+    // The story has begun before its skip is pressed.
+    auto* story = Scripts::UI::StoryBottomBarController::registered();
+    ASSERT_TRUE(RunUntil([story] { return story && story->sentenceIndex >= 0; }, 8));
+    TapWhenShown(select->btnSkipAll.get(), 8);
+    ASSERT_TRUE(RunUntil([this] { return manager->FirstTimeGoldClaimed(); }, 2)) << "the skip gave the story's gift";
+    // The offers slide in after the story's gift.
+    GameObject* offer = select->btn1->gameObject();
+    ASSERT_TRUE(RunUntil([offer] { return offer->activeInHierarchy() && std::fabs(offer->transform()->localPosition().x) < 0.5f; }, 8));
+    TapWhenShown(select->btn1->buttonSelect->gameObject(), 8);
+    ASSERT_TRUE(RunUntil([this] { return manager->currentRoom == &manager->levels[0] && manager->currentLevelObject; }, 5));
+    RunUntil([this] { return !manager->loading(); }, 5);
+    RunFor(0.6);
+    room = manager->currentLevelObject->GetComponent<Scripts::Room>();
+    StartPlay();
+    SkipToChoices();
+  }
 };
 
 TEST_F(OptionBarTest, aChangedChoiceRefundsThePriceAndTheGoldTestLeavesTheRefundOut) {
@@ -154,6 +216,59 @@ TEST_F(OptionBarTest, levelZeroChoicesAreFreeAndShowTheSelectLabel) {
   Choose(0);
   EXPECT_EQ(manager->Gold(), 300);
   EXPECT_EQ(SlotPin("Sofa")->Type(), Pin::PinType::Done);
+}
+
+// After the tutorial, in the same run: every button shows what a confirm takes. A ticket face
+// takes a ticket, or without one opens the popup saying that a ticket is missing; a price takes
+// that much gold; none of level 0's free "Select" faces is left to hide a price.
+TEST_F(OptionBarTest, afterTheTutorialEachButtonChargesWhatItShows) {
+  FromTheTutorialIntoLevelOne();
+  ASSERT_EQ(manager->CurrentLevel(), 1);
+  auto* popup = Popup();
+  std::set<std::string> faces;
+  const char* slots[] = {"Floor", "Walls", "Bed", "Nightstand", "Lamp"};
+  int at = 0;
+  for (int button : {0, 1, 2, 2}) {
+    Pin* pin = nullptr;
+    while (at < 5 && !pin) {
+      Pin* p = SlotPin(slots[at++]);
+      if (RunUntil([p] { return p->Type() == Pin::PinType::Brush && p->gameObject()->activeSelf(); }, 1)) pin = p;
+    }
+    ASSERT_NE(pin, nullptr) << "no open slot left";
+    SCOPED_TRACE(pin->transform()->parent()->gameObject()->name() + " button " + std::to_string(button + 1));
+    OpenSlot(pin);
+    Scripts::UI::ButtonSelected* b = Buttons()[static_cast<size_t>(button)];
+    auto shows = [b](int icon) { return b->internalIcons[static_cast<size_t>(icon)]->gameObject()->activeSelf(); };
+    EXPECT_FALSE(shows(3)) << "no free \"Select\" face at level 1";
+    const int gold = manager->Gold(), tickets = manager->Ticket();
+    const bool ticketFace = shows(2);
+    faces.insert(ticketFace ? "ticket" : "price");
+    EXPECT_NE(ticketFace, shows(0)) << "one face: a ticket or a price";
+    const int price = std::stoi(b->price->text());
+    Choose(button);
+    if (ticketFace && tickets > 0) {
+      EXPECT_EQ(manager->Ticket(), tickets - 1);
+      EXPECT_EQ(manager->Gold(), gold);
+      EXPECT_EQ(pin->Type(), Pin::PinType::Done);
+    } else if (ticketFace) {
+      ASSERT_TRUE(popup->pnlTicketPopup->activeSelf()) << "no ticket: the popup offers the video";
+      Transform* said = nullptr;
+      for (auto& d : popup->descriptions)
+        if (d->gameObject()->activeSelf()) said = d.get();
+      ASSERT_NE(said, nullptr);
+      std::string text;
+      for (Transform* c : said->children())
+        if (c->gameObject()->activeSelf()) text += c->gameObject()->GetComponent<Text>()->text();
+      EXPECT_NE(text.find("ticket"), std::string::npos) << text;
+      EXPECT_EQ(text.find("gold"), std::string::npos) << text;
+      EXPECT_EQ(manager->Gold(), gold);
+    } else {
+      EXPECT_EQ(manager->Gold(), gold - price);
+      EXPECT_EQ(manager->Ticket(), tickets);
+      EXPECT_EQ(pin->Type(), Pin::PinType::Done);
+    }
+  }
+  EXPECT_EQ(faces.size(), 2u) << "both kinds of face were met";
 }
 
 TEST_F(OptionBarTest, aDonePinReopensWithItsChoiceMarked) {

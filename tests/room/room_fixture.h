@@ -22,6 +22,7 @@
 #include "room/decor_manager.h"
 #include "room/decor_stuff.h"
 #include "room/furniture.h"
+#include "room/furniture_box.h"
 #include "room/material_change.h"
 #include "room/material_object.h"
 #include "room/new_furniture.h"
@@ -264,6 +265,30 @@ class RoomTest : public TestSupport::EngineTest {
       if (held && held->name() == optionName) return i;
     }
     return -1;
+  }
+
+  // The option bar's complete button, pressed once it shows and its pulse has begun.
+  void PressComplete() {
+    auto* bar = Bar3();
+    ASSERT_TRUE(RunUntil([bar] { return bar->btnComplete->gameObject()->activeInHierarchy(); }, 3));
+    RunFor(1.1);
+    Tap(bar->btnComplete->gameObject());
+  }
+  // The furniture box at `path` once it drops in: landed, its planks and seven steps tapped, and
+  // its content let out; returns when the box has gone.
+  void UnpackFurnitureBox(const std::string& path) {
+    auto* box = Get<Scripts::Decor::FurnitureBox>(path);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(RunUntil([box] { return box->gameObject()->activeInHierarchy(); }, 1));
+    RunFor(0.9);
+    Ref<GameObject> boxObject(box->gameObject());
+    for (size_t step = 0; step < box->planksSteps.size() + 7; ++step) {
+      Tap(box->gameObject());
+      RunFor(0.5);
+    }
+    ASSERT_TRUE(RunUntil([box] { return box->animationDone; }, 4));
+    Tap(box->gameObject());
+    ASSERT_TRUE(RunUntil([boxObject] { return !boxObject; }, 2));
   }
 
   // ---- decor ---------------------------------------------------------------------------------

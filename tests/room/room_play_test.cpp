@@ -52,29 +52,13 @@ class RoomPlayTest : public RoomTest {
       while (gold < 2 && Buttons()[static_cast<size_t>(gold)]->GetButtonType() == Scripts::UI::ButtonType::Ads) ++gold;
       Choose(gold);
     }
-    auto* bar = Scripts::UI::ButtonGroup::registered();
-    auto pressComplete = [&] {
-      ASSERT_TRUE(RunUntil([bar] { return bar->btnComplete->gameObject()->activeInHierarchy(); }, 3));
-      RunFor(1.1);
-      Tap(bar->btnComplete->gameObject());
-    };
-    pressComplete();
-    auto* box = Get<Scripts::Decor::FurnitureBox>("Furnitures/RugBox");
-    ASSERT_TRUE(RunUntil([box] { return box->gameObject()->activeInHierarchy(); }, 1));
-    RunFor(0.9);
-    Ref<GameObject> boxObject(box->gameObject());
-    for (size_t step = 0; step < box->planksSteps.size() + 7; ++step) {
-      Tap(box->gameObject());
-      RunFor(0.5);
-    }
-    ASSERT_TRUE(RunUntil([box] { return box->animationDone; }, 4));
-    Tap(box->gameObject());
-    ASSERT_TRUE(RunUntil([boxObject] { return !boxObject; }, 2));
-    pressComplete();
+    PressComplete();
+    UnpackFurnitureBox("Furnitures/RugBox");
+    PressComplete();
     Scripts::Decor::DecorBox* decorBox = Box();
     WaitClosed(decorBox);
     PlaceAll(decorBox, "DecorBox");
-    pressComplete();
+    PressComplete();
     Step();
   }
   bool IsAdsOption(const std::string& slot, const std::string& option) {

@@ -37,7 +37,7 @@ TEST_F(EndScreenshotTest, resultCardGiftBarAndSettings) {
   Run(0.2);
   auto card = Shot("end");
   EXPECT_TRUE(Pinkish(At(card, EndPath::kMore, {0, -50}))) << "the rewarded claim";
-  EXPECT_TRUE(Brownish(At(card, EndPath::kTable, {0, 140}))) << "the result table";
+  EXPECT_TRUE(Brownish(At(card, EndPath::kTable, {-395, 50}))) << "the result table";
   EXPECT_EQ(TextAt(EndPath::kTxtMore), "+3050");
   GrantingFacade();
 

@@ -29,20 +29,7 @@ bool ScreensGame::Moving(const std::string& path) {
   return scale < 0.98f;
 }
 
-bool ScreensGame::Hittable(const std::string& path) {
-  GameObject* g = Find(path);
-  if (!g) return false;
-  auto point = UIScript::ScreenPointOf(g);
-  EventSystem* es = EventSystem::current();
-  if (!point || !es || !es->enabled()) return false;
-  PointerEventData data(es);
-  data.position = *point;
-  std::vector<RaycastResult> hits;
-  es->RaycastAll(data, hits);
-  if (hits.empty()) return false;
-  GameObject* top = hits.front().gameObject.get();
-  return top && (top == g || top->transform()->IsChildOf(g->transform()));
-}
+bool ScreensGame::Hittable(const std::string& path) { return TestSupport::FingerReaches(Find(path)); }
 
 bool ScreensGame::Interactable(const std::string& path) {
   GameObject* g = Find(path);

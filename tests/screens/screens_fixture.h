@@ -20,6 +20,7 @@
 #include "screens/ui_controller.h"
 #include "services/bridge_controller.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/no_network.h"
 
 namespace ScreensTesting {
 
@@ -88,6 +89,7 @@ class ScreensGame : public ::testing::Test {
     o.contentDir = contentDir_;
     app_ = std::make_unique<Engine::GameApp>(o);
     ASSERT_TRUE(app_->Start());
+    TestSupport::WithoutNetwork();
     // The game scene is not loaded yet: what it reads at its start is stored here.
     Engine::PlayerPrefs::SetInt("PlayerData.Level", s.level);
     Engine::PlayerPrefs::SetInt("PlayerData.Gold", s.gold);
@@ -117,6 +119,7 @@ class ScreensGame : public ::testing::Test {
     o.height = 960;
     app_ = std::make_unique<Engine::GameApp>(o);
     ASSERT_TRUE(app_->Start());
+    TestSupport::WithoutNetwork();
     if (beforeGame) beforeGame();
     ASSERT_TRUE(ctx().RunUntil([] { return Scripts::UI::UIController::registered() != nullptr; }, 10));
     hub_ = Scripts::UI::UIController::registered();

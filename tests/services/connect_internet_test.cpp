@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <thread>
@@ -58,6 +59,25 @@ TEST_F(ConnectInternetTest, localhostResolvesAndAnInvalidNameDoesNot) {
   EXPECT_EQ(disconnects, 1);
   EXPECT_TRUE(LoggedAt(Engine::LogLevel::Error, "HAhahahahah: "));
   EXPECT_TRUE(Logged("isConnecting: False"));
+}
+
+// RR_HOST_LOOKUP decides every look-up for QA runs, whatever the machine's network.
+TEST_F(ConnectInternetTest, theEnvironmentCanSayHowEveryLookupEnds) {
+  struct Case {
+    const char* value;
+    bool online;
+  } cases[] = {{"found", true}, {"fail", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    setenv("RR_HOST_LOOKUP", c.value, 1);
+    Engine::Web::HostResolver::Get().resolver = Engine::Web::DefaultResolver();
+    unsetenv("RR_HOST_LOOKUP");
+    Build("no-such-host.invalid");
+    ASSERT_TRUE(WaitChecks(1));
+    EXPECT_EQ(manager->isOnline, c.online);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(ConnectInternetTest, offlineChecksRepeatEveryFifteenSecondsUntilOnline) {

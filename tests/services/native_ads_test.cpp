@@ -4,6 +4,7 @@
 
 #include "platform/content/content_loader.h"
 #include "platform/device/application.h"
+#include "platform/runner/screen_audit.h"
 #include "platform/ui/ui.h"
 #include "services/native_ads_manager.h"
 #include "services/native_ads_mirel.h"
@@ -186,6 +187,34 @@ TEST_F(NativeAdsTest, switchingOffMainLeavesTheIconsAndAnyOtherTypeTakesAllDown)
     EXPECT_FALSE(v->isShowNativeAds);
     EXPECT_FALSE(v->nativeAdsIsShowing);
   }
+}
+
+TEST_F(NativeAdsTest, theViewsDrawUnderAPopupUnlessThePopupShowsTheMainView) {
+  Build();
+  // A popup over the whole screen, after the views in the canvas, as the game's popups are.
+  Engine::GameObject* popup = Engine::GameObject::Create("Popup", true);
+  popup->transform()->SetParent(Engine::GameObject::Find("Canvas")->transform(), false);
+  popup->rectTransform()->SetAnchors({0, 0}, {1, 1});
+  popup->rectTransform()->SetSizeDelta({0, 0});
+  popup->AddComponent<Engine::Image>();
+  RunFor(0.5);
+  auto topAtMain = [&] {
+    Step();
+    return Engine::ScreenAudit::TopAt(Engine::RectTransformUtility::ScreenCenter(main->nativeAds->rectTransform()));
+  };
+  manager->DisplayNativeAds(true, NativeAdsType::Home);
+  Step();
+  ASSERT_TRUE(On(main));
+  Engine::GameObject* top = topAtMain();
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top, popup) << "the home screen's card stays under a popup over the home screen";
+  // The popup that shows the main view has it over itself, and back under for the home screen.
+  manager->DisplayNativeAds(true, NativeAdsType::Main);
+  top = topAtMain();
+  ASSERT_NE(top, nullptr);
+  EXPECT_TRUE(top->transform()->IsChildOf(main->nativeAds->transform())) << top->transform()->GetPath();
+  manager->DisplayNativeAds(true, NativeAdsType::Home);
+  EXPECT_EQ(topAtMain(), popup);
 }
 
 TEST_F(NativeAdsTest, aViewStillWaitingForItsAdStaysOffAfterTheScreenLetItGo) {

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include "platform/device/application.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/ui_script.h"
 
 namespace TestSupport {
 
@@ -15,6 +17,20 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
              (prefix + "-" + std::to_string(getpid()) + "-" + std::to_string(stamp) + "-" + std::to_string(counter++));
   std::filesystem::create_directories(dir);
   return dir;
+}
+
+bool FingerReaches(Engine::GameObject* g) {
+  if (!g) return false;
+  auto point = Engine::UIScript::ScreenPointOf(g);
+  Engine::EventSystem* es = Engine::EventSystem::current();
+  if (!point || !es || !es->enabled()) return false;
+  Engine::PointerEventData data(es);
+  data.position = *point;
+  std::vector<Engine::RaycastResult> hits;
+  es->RaycastAll(data, hits);
+  if (hits.empty()) return false;
+  Engine::GameObject* top = hits.front().gameObject.get();
+  return top && (top == g || top->transform()->IsChildOf(g->transform()));
 }
 
 void EngineTest::SetUp() {

@@ -36,6 +36,10 @@ class EngineTest : public ::testing::Test {
   size_t logCursor_ = 0;
 };
 
+// A finger at the object's place on the screen would land on it: the user-interface input is on
+// and nothing covers it.
+bool FingerReaches(Engine::GameObject* g);
+
 // A unique empty folder under the system's temporary folder.
 std::filesystem::path MakeTempDir(const std::string& prefix);
 

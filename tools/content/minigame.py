@@ -61,18 +61,38 @@ def view(center=(0, 0, 0), pivot=(90, 0, 0), size=0.6, light=(50, -30, 0), color
             "lightAngles": r3(light), "camSize": size, "lightColor": color}
 
 
-def area(name, position, size, place="Lie", room=False, extra=None):
+def area(name, position, size, place="Lie", room=False, extra=None, look=False):
     c = {"type": "Nolu.Area", "placeType": place, "size": list(size)}
     if room:
         c["isRoomSizeLevel"] = True
     if extra:
         c.update(extra)
-    return obj(name, position, layer=AREA_LAYER, components=[c])
+    o = obj(name, position, layer=AREA_LAYER, components=[c])
+    if look:
+        o["children"] = [area_look(size, ROOM_UNIT if room else SITE_UNIT)]
+    return o
 
 
-def item(name, item_id, position, footprint, height, material, room=False, path=None):
-    """A grid item: its collider sets the height, its "Graphics" child is the visible box. `path` is
-    the item's own path in its file."""
+def area_look(size, unit):
+    """Where items go: the area's cells drawn on its surface, a light panel with a line between cells."""
+    w, d = size[0] * unit, size[1] * unit
+    parts = [box("Panel", (0, 0.001, 0), (w - 0.006, 0.002, d - 0.006), "Minigame/AreaPanel")]
+    for i in range(1, size[0]):
+        parts.append(box("LineX%d" % i, ((i - size[0] / 2) * unit, 0.0025, 0), (0.004, 0.002, d - 0.012),
+                         "Minigame/AreaLine"))
+    for j in range(1, size[1]):
+        parts.append(box("LineZ%d" % j, (0, 0.0025, (j - size[1] / 2) * unit), (w - 0.012, 0.002, 0.004),
+                         "Minigame/AreaLine"))
+    return obj("Look", children=parts)
+
+
+# What an item looks like: the built-in shape and how its scale is read (a cylinder is two high).
+SHAPES = {"box": 1.0, "cylinder": 0.5, "sphere": 1.0}
+
+
+def item(name, item_id, position, footprint, height, material, room=False, path=None, shape="box"):
+    """A grid item: its collider sets the height, its "Graphics" child is the visible shape (a box,
+    a cylinder or a sphere). `path` is the item's own path in its file."""
     path = path or name
     unit = ROOM_UNIT if room else SITE_UNIT
     w, d = footprint[0] * unit - 0.02, footprint[1] * unit - 0.02
@@ -83,19 +103,45 @@ def item(name, item_id, position, footprint, height, material, room=False, path=
         {"type": "Engine.BoxCollider", "size": r3((w, height, d))},
         {"type": "Nolu.Draggable", "originSize": list(footprint), "itemId": item_id, "abilities": ["Lie"],
          "graphics": path + "/Graphics", "meshRenderer": path + "/Graphics/Box", "stats": stats}],
-        children=[obj("Graphics", children=[box("Box", (0, 0, 0), (w, height, d), material)])])
+        children=[obj("Graphics", children=[obj("Box", scale=(w, height * SHAPES[shape], d), components=[
+            {"type": "Engine.MeshFilter", "mesh": shape},
+            {"type": "Engine.MeshRenderer", "materials": ["Materials/" + material]}])])])
 
 
 # ---- sites -------------------------------------------------------------------------------------------
 
 SITE_ITEMS = {
-    # site name: (site id, belt items as (id, width in cells, height, material), play time)
-    "Shelf": ("shelf", [("mug", 1, 0.08, "Furniture/Coral"), ("book", 1, 0.1, "Furniture/Navy"),
-                        ("vase", 1, 0.12, "Furniture/Teal"), ("box", 2, 0.06, "Furniture/Mustard")], 90),
-    "Desk": ("desk", [("lamp", 1, 0.12, "Furniture/Mustard"), ("pen", 1, 0.04, "Furniture/Charcoal"),
-                      ("clock", 1, 0.08, "Furniture/Rose")], 60),
-    "Dresser": ("dresser", [("comb", 1, 0.04, "Furniture/Lilac"), ("jar", 1, 0.08, "Furniture/Sky"),
-                            ("frame", 2, 0.06, "Furniture/Oak")], 75),
+    # site name: (site id, belt items as (id, width in cells, height, material, shape), play time,
+    #             the site's wood)
+    "Shelf": ("shelf", [("mug", 1, 0.08, "Furniture/Coral", "cylinder"), ("book", 1, 0.1, "Furniture/Navy", "box"),
+                        ("vase", 1, 0.12, "Furniture/Teal", "cylinder"), ("box", 2, 0.06, "Furniture/Mustard", "box")],
+              90, "Furniture/Oak"),
+    "Desk": ("desk", [("lamp", 1, 0.12, "Furniture/Mustard", "cylinder"), ("pen", 1, 0.04, "Furniture/Charcoal", "box"),
+                      ("clock", 1, 0.08, "Furniture/Rose", "sphere")], 60, "Furniture/Walnut"),
+    "Dresser": ("dresser", [("comb", 1, 0.04, "Furniture/Lilac", "box"), ("jar", 1, 0.08, "Furniture/Sky", "cylinder"),
+                            ("frame", 2, 0.06, "Furniture/Oak", "box")], 75, "Furniture/White"),
+    # The kitchen.
+    "Pantry": ("pantry", [("flour", 1, 0.12, "Furniture/Cream", "box"), ("jam", 1, 0.07, "Furniture/Red", "cylinder"),
+                          ("honey", 1, 0.08, "Furniture/Mustard", "cylinder"),
+                          ("pasta", 2, 0.05, "Furniture/Butter", "box")], 90, "Furniture/Sage"),
+    "Counter": ("counter", [("kettle", 1, 0.1, "Furniture/Steel", "sphere"),
+                            ("teapot", 1, 0.08, "Furniture/White", "sphere"),
+                            ("board", 2, 0.03, "Furniture/Oak", "box")], 60, "Furniture/White"),
+    # The bathroom.
+    "Vanity": ("vanity", [("soap", 1, 0.04, "Furniture/Mint", "box"), ("lotion", 1, 0.1, "Furniture/Rose", "cylinder"),
+                          ("brush", 1, 0.05, "Furniture/Sky", "box"),
+                          ("towel", 2, 0.06, "Furniture/White", "box")], 75, "Furniture/Sky"),
+    "Cabinet": ("cabinet", [("sponge", 1, 0.05, "Furniture/Butter", "box"),
+                            ("bottle", 1, 0.12, "Furniture/Teal", "cylinder"),
+                            ("duck", 1, 0.06, "Furniture/Mustard", "sphere")], 60, "Furniture/White"),
+    # The nursery.
+    "ToyShelf": ("toyshelf", [("teddy", 1, 0.1, "Furniture/Mustard", "sphere"),
+                              ("blocks", 1, 0.08, "Furniture/Coral", "box"),
+                              ("ball", 1, 0.08, "Furniture/Sky", "sphere"),
+                              ("train", 2, 0.05, "Furniture/Red", "box")], 90, "Furniture/Butter"),
+    "Changer": ("changer", [("cream", 1, 0.06, "Furniture/White", "cylinder"),
+                            ("rattle", 1, 0.06, "Furniture/Lilac", "sphere"),
+                            ("nappies", 2, 0.07, "Furniture/Mint", "box")], 60, "Furniture/White"),
 }
 
 BELT_CELLS = 6
@@ -104,14 +150,14 @@ BELT_CELLS = 6
 def site(name, footprint=(2, 1)):
     """A piece of furniture with a 6x2 shelf, a 6x1 belt in front of it and one drawer beside the
     belt. As a room item it covers `footprint` room cells."""
-    site_id, items, play_time = SITE_ITEMS[name]
+    site_id, items, play_time, wood = SITE_ITEMS[name]
     belt_z = -0.25
     children, refs = [], []
     x = 0
-    for i, (item_id, width, height, material) in enumerate(items):
+    for i, (item_id, width, height, material, shape) in enumerate(items):
         cx = (x + (width - 1) / 2 - (BELT_CELLS - 1) / 2) * SITE_UNIT
         child = item("Item%d" % i, item_id, (cx, height / 2, 0), (width, 1), height, material,
-                     path="%s/Belt/BeltArea/Item%d" % (name, i))
+                     path="%s/Belt/BeltArea/Item%d" % (name, i), shape=shape)
         children.append(child)
         refs.append("%s/Belt/BeltArea/Item%d" % (name, i))
         x += width
@@ -127,8 +173,8 @@ def site(name, footprint=(2, 1)):
          "blockAreas": []}], layer=OBSTACLE_LAYER,
         children=[box("DrawerBox", (0, 0.02, 0), (0.16, 0.04, 0.1), "Furniture/Walnut")])
     graphics = obj("Graphics", children=[
-        box("Body", (0, -0.03, 0.05), (0.8, 0.05, 0.5), "Furniture/Oak"),
-        area("Shelf", (0, 0, 0.15), (6, 2)),
+        box("Body", (0, -0.03, 0.05), (0.8, 0.05, 0.5), wood),
+        area("Shelf", (0, 0, 0.15), (6, 2), look=True),
         drawer])
     w, d = footprint[0] * ROOM_UNIT - 0.02, footprint[1] * ROOM_UNIT - 0.02
     return obj(name, (0, 0, 0), layer=OBSTACLE_LAYER, components=[
@@ -147,21 +193,30 @@ def site(name, footprint=(2, 1)):
 # ---- rooms ---------------------------------------------------------------------------------------------
 
 BONUS = {
-    "Plant": ("plant", (1, 1), 0.3, "Furniture/Leaf"),
-    "Rug": ("rug", (2, 2), 0.02, "Furniture/Rose"),
-    "Lamp": ("floor_lamp", (1, 1), 0.5, "Furniture/Brass"),
+    # template: (item id, footprint in room cells, height, material, shape)
+    "Plant": ("plant", (1, 1), 0.3, "Furniture/Leaf", "sphere"),
+    "Rug": ("rug", (2, 2), 0.02, "Furniture/Rose", "box"),
+    "Lamp": ("floor_lamp", (1, 1), 0.5, "Furniture/Brass", "cylinder"),
+    "Stool": ("stool", (1, 1), 0.2, "Furniture/Teal", "cylinder"),
+    "BathMat": ("bath_mat", (2, 1), 0.02, "Furniture/Mint", "box"),
+    "Hamper": ("hamper", (1, 1), 0.25, "Furniture/Linen", "cylinder"),
+    "Teddy": ("big_teddy", (1, 1), 0.25, "Furniture/Mustard", "sphere"),
+    "PlayMat": ("play_mat", (2, 2), 0.02, "Furniture/Sky", "box"),
 }
 
 ROOMS = [
     # name, sites, bonus entries (template, amount), floor material
-    ("Room0", ["Shelf", "Desk"], [("Plant", 2), ("Rug", 1)], "Floor/Oak"),
-    ("Room1", ["Dresser", "Shelf"], [("Lamp", 1), ("Plant", 3)], "Floor/Birch"),
+    ("Room0", ["Shelf", "Desk"], [("Plant", 2), ("Rug", 1)], "Floor/Oak"),        # a study
+    ("Room1", ["Dresser", "Shelf"], [("Lamp", 1), ("Plant", 3)], "Floor/Birch"),  # a bedroom
+    ("Room2", ["Pantry", "Counter"], [("Stool", 2), ("Plant", 1)], "Floor/Tile"),  # a kitchen
+    ("Room3", ["Vanity", "Cabinet"], [("BathMat", 1), ("Hamper", 1)], "Floor/Marble"),  # a bathroom
+    ("Room4", ["ToyShelf", "Changer"], [("PlayMat", 1), ("Teddy", 2)], "Floor/Cork"),  # a nursery
 ]
 
 
 def bonus_item(name):
-    item_id, footprint, height, material = BONUS[name]
-    return item(name, item_id, (0, height / 2, 0), footprint, height, material, room=True)
+    item_id, footprint, height, material, shape = BONUS[name]
+    return item(name, item_id, (0, height / 2, 0), footprint, height, material, room=True, shape=shape)
 
 
 def room(name, sites, bonus, floor):
@@ -206,11 +261,13 @@ def level_complete():
     stars = [rect("Star%d" % i, ((i - 1) * 170, 0), (150, 150), components=[img("Star", raycast=False)])
              for i in range(3)]
     # The result leaves the site free above it: an item taken off the shelf again reopens the play.
+    # Below the belt and above the banner's strip.
     phase1 = panel("Phase1", [
-        rect("Popup", (0, 260), (900, 520), anchor=(0.5, 0), components=[img("Card", sliced=True)], children=[
-            label("Title", "SITE COMPLETE!", (0, 180), (800, 100), font=66),
-            rect("StarRow", (0, 40), (600, 170), children=[rect("Stars", (0, 0), (600, 170), children=stars)]),
-            btn("BtnCollect", root + "/Phase1/Popup/BtnCollect", "COLLECT", "BtnGreen", (0, -160), (460, 140),
+        rect("Popup", (0, 418), (900, 430), anchor=(0.5, 0), components=[img("Card", sliced=True)], children=[
+            label("Title", "SITE COMPLETE!", (0, 150), (800, 100), font=62),
+            rect("StarRow", (0, 25), (600, 170), scale=(0.85, 0.85, 1),
+                 children=[rect("Stars", (0, 0), (600, 170), children=stars)]),
+            btn("BtnCollect", root + "/Phase1/Popup/BtnCollect", "COLLECT", "BtnGreen", (0, -125), (460, 130),
                 "_complete")])], modal=False)
     slots = []
     for i, m in enumerate([1.5, 2, 3, 2, 1.5]):
@@ -283,7 +340,8 @@ def item_list():
         {"type": "Engine.HorizontalLayoutGroup", "spacing": 24, "padding": {"left": 24, "right": 24, "top": 10, "bottom": 10},
          "childAlignment": 3, "childForceExpandWidth": False, "childForceExpandHeight": False},
         {"type": "Engine.ContentSizeFitter", "horizontalFit": 2}], children=[origin])
-    scroll = rect("Scroll", (0, 150), (1080, 300), anchor=(0.5, 0), components=[
+    # Above the banner's strip.
+    scroll = rect("Scroll", (0, 340), (1080, 300), anchor=(0.5, 0), components=[
         img("TableBack", sliced=True),
         {"type": "Nolu.SiteScrollRect", "content": root + "/Scroll/Viewport/Content",
          "viewport": root + "/Scroll/Viewport", "horizontal": True, "vertical": False, "sensitivity": 20}],
@@ -309,7 +367,8 @@ def canvas():
         {"type": "Engine.Canvas", "sortingOrder": 5},
         {"type": "Engine.CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920],
          "matchWidthOrHeight": 0.5}], children=[
-        rect("TimeCounter", (0, -170), (300, 120), anchor=(0.5, 1), active=False, components=[
+        # Below the main scene's counters, which stay on.
+        rect("TimeCounter", (0, -260), (300, 120), anchor=(0.5, 1), active=False, components=[
             txt("180", 80, BROWN), {"type": "TimeCounter", "timeText": "Canvas/TimeCounter"}]),
         item_list(), ads_in(), taking_picture(), level_complete()])
 
@@ -323,8 +382,9 @@ def scene():
                  "backgroundColor": "#F6E7D2", "nearClipPlane": 0.3, "farClipPlane": 40, "depth": 1}])])]),
         obj("Photo Camera", (0, 10, 0), rotation=(90, 0, 0), active=False, components=[
             {"type": "Engine.Camera", "orthographic": True, "orthographicSize": 0.6, "depth": -1}]),
+        # It casts the shadows that show where a carried item will land.
         obj("Directional Light", rotation=(50, -30, 0), components=[
-            {"type": "Engine.Light"}]),
+            {"type": "Engine.Light", "shadows": 1}]),
         obj("ViewController", components=[
             {"type": "Nolu.ViewController", "defaultSettings": view(), "camCenter": "Camera Center",
              "camPivot": "Camera Center/Camera Pivot", "directionLight": "Directional Light"}]),
@@ -347,7 +407,20 @@ def reporter():
                         "clearFlags": 2, "backgroundColor": "#FFFCF6"}])])])
 
 
+def check():
+    """Every room has sites and every material an item or a site wears exists."""
+    used = {m for _, items, _, wood in SITE_ITEMS.values() for m in [wood] + [i[3] for i in items]}
+    used |= {b[3] for b in BONUS.values()} | {r[3] for r in ROOMS}
+    for m in sorted(used):
+        if not os.path.exists(os.path.join(RES, "Materials", m + ".json")):
+            raise SystemExit("minigame: no material %s" % m)
+    for name, sites, bonus, _ in ROOMS:
+        if not sites or any(s not in SITE_ITEMS for s in sites) or any(b not in BONUS for b, _ in bonus):
+            raise SystemExit("minigame: %s has a site or bonus item that does not exist" % name)
+
+
 def main():
+    check()
     res = os.path.join(RES, "Minigame")
     write(os.path.join(res, "GameConfig.json"), {
         "draggableLayer": DRAGGABLE_LAYER, "areaLM": 1 << AREA_LAYER,
@@ -356,6 +429,8 @@ def main():
         "funitureTransparentMat": "Materials/Minigame/SeeThrough"})
     write(os.path.join(RES, "Materials", "Minigame", "SeeThrough.json"),
           {"shader": "Standard", "color": "#FFFFFF80"})
+    write(os.path.join(RES, "Materials", "Minigame", "AreaPanel.json"), {"shader": "Standard", "color": "#F7E3C4"})
+    write(os.path.join(RES, "Materials", "Minigame", "AreaLine.json"), {"shader": "Standard", "color": "#B9875A"})
     write(os.path.join(res, "ItemRT.json"), {"width": 256, "height": 256, "depth": 16})
     write(os.path.join(res, "PhotoRT.json"), {"width": 1024, "height": 576, "depth": 24})
     write(os.path.join(res, "SiteReporter.json"), reporter())

@@ -24,6 +24,7 @@ its up axis and tipped towards the camera, which looks straight along +z. Inside
 
 Everything a room holds is listed in ROOMS below; the writer functions build the objects.
 """
+import functools
 import json
 import math
 import os
@@ -315,9 +316,16 @@ def yaw_of(spec):
     return spec.get("yaw", -90 if spec.get("turn") else 0)
 
 
+@functools.lru_cache(maxsize=None)
+def geometry(kind, style):
+    """A kind's style measured once: the box around each part, the box around all, its shape."""
+    parts = KINDS[kind]("m", "a", style)
+    return tuple(bounds([p]) for p in parts), bounds(parts), shape_signature(parts)
+
+
 def top_of(kind, styles):
     """The height of the highest of a kind's styles, in the room's units."""
-    return max(bounds(KINDS[kind]("m", "a", st))[1][1] for st in styles) * FURNITURE_SCALE
+    return max(geometry(kind, st)[1][1][1] for st in styles) * FURNITURE_SCALE
 
 
 def option_styles(spec):
@@ -918,27 +926,30 @@ def option_bar():
                 {"type": "Engine.Text", "text": "Select", "fontSize": 40, "alignment": 4, "color": "#FFFFFF"}],
                active=False),
         ]
-        return ui(name, rect((0.5, 0), (0.5, 0), (x, 250), (300, 340)), components=[
+        return ui(name, rect((0.5, 0), (0.5, 0), (x, 170), (210, 300)), components=[
             {"type": "Engine.Image", "sprite": S + "Card", "imageType": 1},
             {"type": "_Scripts.Utils.MyButton", "times": 0.25},
             {"type": "_Scripts.UI.ButtonSelected", "bType": kind, "button": base, "buttonSelect": base + "/Select",
              "price": base + "/Select/Coin/Price", "selectedSprite": S + "CardSelected", "unSelectedSprite": S + "Card",
              "adsSprite": S + "PlateAds", "normalSprite": S + "Plate"},
         ], children=[
-            ui("Frame", rect((0.5, 1), (0.5, 1), (0, -120), (240, 200)), [
+            ui("Frame", rect((0.5, 1), (0.5, 1), (0, -100), (180, 170)), [
                 {"type": "Engine.Image", "sprite": S + "Frame", "imageType": 1, "raycastTarget": False}]),
-            ui("Picture", rect((0.5, 1), (0.5, 1), (0, -120), (170, 170)), [
+            ui("Picture", rect((0.5, 1), (0.5, 1), (0, -100), (150, 150)), [
                 {"type": "Engine.Image", "preserveAspect": True, "raycastTarget": False}]),
-            ui("Select", rect((0.5, 0), (0.5, 0), (0, 50), (250, 84)), [
+            ui("Select", rect((0.5, 0), (0.5, 0), (0, 50), (190, 80)), [
                 {"type": "Engine.Image", "sprite": S + "Plate", "imageType": 1},
                 {"type": "_Scripts.Utils.MyButton", "times": 0.25}], children=icons),
         ])
 
-    return ui("OptionBar", rect((0, 0), (1, 0), (0, 0), (0, 520), (0.5, 0)), components=[
+    # The bar rests on the bottom banner's strip, never under it.
+    return ui("OptionBar", rect((0, 0), (1, 0), (0, 0), (0, 400), (0.5, 0)), components=[
         {"type": "_Scripts.UI.ButtonGroup", "btn1": "OptionBar/Btn1", "btn2": "OptionBar/Btn2",
-         "btn3": "OptionBar/Btn3", "btnComplete": "OptionBar/Complete"}], children=[
-        choice("Btn1", -340, 0), choice("Btn2", 0, 0), choice("Btn3", 340, 2),
-        ui("Complete", rect((0.5, 0), (0.5, 0), (0, 260), (440, 170)), [
+         "btn3": "OptionBar/Btn3", "btnComplete": "OptionBar/Complete"},
+        {"type": "Engine.AdClearance", "space": "Banner", "margin": 20}], children=[
+        # Narrow enough to leave the HUD's round buttons at the screen's edges clear.
+        choice("Btn1", -228, 0), choice("Btn2", 0, 0), choice("Btn3", 228, 2),
+        ui("Complete", rect((0.5, 0), (0.5, 0), (0, 200), (440, 170)), [
             {"type": "Engine.Image", "sprite": S + "Complete", "imageType": 1},
             {"type": "_Scripts.Utils.MyButton", "times": 1}], children=[
             ui("Label", rect((0, 0), (1, 1), (0, 0), (0, 0)), [
@@ -1008,8 +1019,7 @@ def piece_rect(kind, at, style=0, yaw=0):
     f = FURNITURE_SCALE
     x, z = plan(at)
     out = []
-    for part in KINDS[kind]("m", "a", style):
-        lo, hi = bounds([part])
+    for lo, hi in geometry(kind, style)[0]:
         x0, x1, z0, z1 = lo[0] * f, hi[0] * f, lo[2] * f, hi[2] * f
         for _ in range((yaw // 90) % 4):
             # A quarter turn to the right: x takes z, z takes -x.
@@ -1056,7 +1066,7 @@ def hides(box, point):
 def piece_box(kind, at, style=0, yaw=0, base_y=0.0):
     """The box around a piece's parts, in the room's frame."""
     rects = piece_rect(kind, at, style, yaw)
-    lo, hi = bounds(KINDS[kind]("m", "a", style))
+    lo, hi = geometry(kind, style)[1]
     return ((min(r[0] for r in rects), lo[1] * FURNITURE_SCALE + base_y, min(r[1] for r in rects)),
             (max(r[2] for r in rects), hi[1] * FURNITURE_SCALE + base_y, max(r[3] for r in rects)))
 
@@ -1150,7 +1160,7 @@ def check_room(room, earlier_kinds, kind_sets):
             if d not in by_name:
                 fail("slot %s refers to %s, which is no slot" % (s["name"], d))
         styles = option_styles(s)
-        shapes = {shape_signature(KINDS[s["kind"]]("m", "a", st)) for st in styles}
+        shapes = {geometry(s["kind"], st)[2] for st in styles}
         if len(shapes) != 3:
             fail("slot %s: its options differ only in colour" % s["name"])
         for o in s["options"]:

@@ -222,7 +222,7 @@ def dim(name, alpha, active=True):
 def home():
     root = "Home"
     pnl = root + "/Pnl"
-    house = rect("House", (0, 120), (720, 720), children=[
+    house = rect("House", (60, -110), (720, 720), scale=(0.68, 0.68, 1), children=[
         icon("Sun", "Sun", (300, 120), (170, 170)),
         icon("Roof", "Roof", (0, 190), (700, 330)),
         rect("Body", (0, -150), (560, 420), components=[img("HouseBody", sliced=True, raycast=False)], children=[
@@ -239,8 +239,10 @@ def home():
     }], children=[
         rect("Bg", stretch=True, components=[img("HomeSky")]),
         rect("Pnl", stretch=True, children=[
-            label("Title", "ROOM RENOVATION", (0, -330), (1000, 140), 88, BROWN, anchor=(0.5, 1)),
-            label("Subtitle", "Make every room your own", (0, -440), (900, 80), 44, "#8A5A3A", False, anchor=(0.5, 1)),
+            label("Title", "ROOM RENOVATION", (0, -300), (1000, 140), 88, BROWN, anchor=(0.5, 1)),
+            label("Subtitle", "Make every room your own", (0, -400), (900, 80), 44, "#8A5A3A", False, anchor=(0.5, 1)),
+            # Below the subtitle the home screen's native card has its slot, and its native icon left
+            # of the house (see NativeAds.json).
             house,
             pulsing(big_button("BtnPlay", pnl + "/BtnPlay", "PLAY", "BtnGreen", (0, 330), (560, 190), root,
                                "OnTapToPlayButtonClick", font=84, component="_Scripts.UI.UIStart", anchor=(0.5, 0))),
@@ -289,14 +291,15 @@ def in_game():
     bar = pnl + "/Slider"
     hud = "_Scripts.UI.UIInGame"
 
-    progress = rect("Slider", (40, -250), (640, 60), anchor=(0.5, 1), components=[
+    # Between the two native icon slots of the HUD (see NativeAds.json).
+    progress = rect("Slider", (40, -300), (520, 60), anchor=(0.5, 1), components=[
         {"type": "Engine.Slider", "fillRect": bar + "/Fill Area/Fill", "interactable": False},
     ], children=[
         rect("Background", stretch=True, components=[img("BarBack", sliced=True, raycast=False)]),
         rect("Fill Area", stretch=True, children=[
             rect("Fill", components=[img("BarFill", sliced=True, raycast=False)]),
         ]),
-        rect("IconContainer", (-360, 0), (120, 120), children=[
+        rect("IconContainer", (-300, 0), (120, 120), children=[
             rect("Pack", (0, 0), (120, 120), components=[img("RoundBrown", raycast=False)],
                  children=[icon("Glyph", "Box", (0, 0), (64, 64))]),
             rect("Furniture", (0, 0), (120, 120), active=False, components=[img("RoundBrown", raycast=False)],
@@ -316,26 +319,32 @@ def in_game():
         return rect(name, (58, 66), (100, 62), components=[img("AdBadge", sliced=True, raycast=False)], children=[
             label("Label", "AD", (0, 2), (90, 60), 34, WHITE)])
 
-    btn_hint = round_button("BtnHint", pnl + "/BtnHint", "RoundOrange", "Lens", "HINT", (-130, 470), root,
+    # At the screen's edges, either side of the option bar, which rests on the banner's strip.
+    btn_hint = round_button("BtnHint", pnl + "/BtnHint", "RoundOrange", "Lens", "HINT", (-110, 470), root,
                             "OnButtonShowHintClick", hud, anchor=(1, 0),
                             extra=[badge_count("IconHintFree", "HintCounter"), ad_badge("IconHintAds")])
-    btn_clean = round_button("BtnClean", pnl + "/BtnClean", "RoundBlue", "Sparkle", "CLEAN", (130, 470), root,
+    btn_clean = round_button("BtnClean", pnl + "/BtnClean", "RoundBlue", "Sparkle", "CLEAN", (110, 470), root,
                              "OnButtonCleanClick", hud, anchor=(0, 0),
                              extra=[badge_count("IconCleanFree", "CleanCounter"),
                                     rect("IconCleanTicket", (58, 66), (110, 74), components=[img("TicketLight", raycast=False)],
                                          children=[label("Label", "1", (8, 0), (60, 60), 36, "#A8491A")]),
                                     ad_badge("IconCleanAds")])
 
-    sample_group = rect("Sample", (0, 0), (900, 1200), active=False, children=[
-        rect("FrameSample", (0, 30), (820, 860), components=[img("Card", sliced=True)], children=[
-            rect("SpriteSample", (0, 50), (740, 640), components=[img("Picture", sliced=True, raycast=False)]),
-            label("RoomName", "Room", (0, -340), (760, 90), 54, BROWN),
+    # The picture with its tap to play, which stays above the collapsible banner asked for with it
+    # (expanded, and the medium rectangle shown while it loads): the group's lower edge is the
+    # button's.
+    sample_group = rect("Sample", (0, 1335), (900, 900), anchor=(0.5, 0), active=False, components=[
+        {"type": "Engine.AdClearance", "space": "ExpandedBanner", "margin": 40}], children=[
+        rect("FrameSample", (0, 5), (640, 600), components=[img("Card", sliced=True)], children=[
+            rect("SpriteSample", (0, 40), (546, 470), components=[img("Picture", sliced=True, raycast=False)]),
+            label("RoomName", "Room", (0, -245), (600, 80), 50, BROWN),
         ]),
-        rect("Title", (0, 500), (760, 120), components=[img("Ribbon", sliced=True, raycast=False)], children=[
-            label("Label", "MAKE IT LOOK LIKE THIS!", (0, 4), (720, 100), 46, WHITE)]),
-        rect("BtnTapToPlay", (0, -500), (560, 170), active=False,
+        # Between the HUD's native icon slots.
+        rect("Title", (0, 325), (640, 120), components=[img("Ribbon", sliced=True, raycast=False)], children=[
+            label("Label", "MAKE IT LOOK LIKE THIS!", (0, 4), (610, 100), 40, WHITE)]),
+        rect("BtnTapToPlay", (0, -375), (560, 150), active=False,
              components=[img("BtnGreen", sliced=True), button(root, "OnButtonOkClick", hud, sample + "/BtnTapToPlay")],
-             children=[label("Label", "TAP TO PLAY", (0, 4), (520, 140), 62, WHITE)]),
+             children=[label("Label", "TAP TO PLAY", (0, 4), (520, 130), 62, WHITE)]),
     ])
 
     hint_overlay = rect("Hint", (0, 0), (840, 1000), active=False, scale=(0, 0, 0),
@@ -412,8 +421,8 @@ def offer(name, path, y):
              children=[
                  icon("IconCoin", "Coin", (-115, 0), (86, 86)),
                  icon("IconCheck", "Check", (-115, 0), (80, 80), active=False),
-                 icon("IconTicket", "TicketLight", (-115, 0), (104, 70), active=False),
-                 rect("Price", (45, 2), (230, 110), components=[txt("0", 60, WHITE, True, 3)]),
+                 icon("IconTicket", "TicketLight", (-122, 0), (90, 60), active=False),
+                 rect("Price", (55, 2), (220, 110), components=[txt("0", 60, WHITE, True, 3)]),
              ]),
     ])
 
@@ -431,9 +440,10 @@ def select_room():
     }], children=[
         rect("Bg", stretch=True, active=False, components=[img("SelectSky")]),
         rect("PnlSelectRoom", stretch=True, active=False, children=[
-            rect("Title", (0, -330), (860, 130), anchor=(0.5, 1), active=False,
+            # Between the two native icon slots of room selection and the end screen (NativeAds.json).
+            rect("Title", (0, -330), (640, 130), anchor=(0.5, 1), active=False,
                  components=[img("Ribbon", sliced=True, raycast=False)],
-                 children=[label("Label", "CHOOSE YOUR NEXT ROOM", (0, 4), (820, 110), 52, WHITE)]),
+                 children=[label("Label", "CHOOSE YOUR NEXT ROOM", (0, 4), (610, 110), 38, WHITE)]),
             rect("ButtonGroup", stretch=True, children=[
                 offer("Btn1", group + "/Btn1", 300),
                 offer("Btn2", group + "/Btn2", -110),
@@ -441,7 +451,8 @@ def select_room():
             ]),
         ]),
         dim("Dime", 0.5, active=False),
-        rect("Chat", (0, 330), (1000, 420), anchor=(0.5, 0), active=False, components=[img("Bubble", sliced=True)],
+        # Clear of the banner's strip.
+        rect("Chat", (0, 420), (1000, 420), anchor=(0.5, 0), active=False, components=[img("Bubble", sliced=True)],
              children=[icon("Avatar", "Heart", (-410, 150), (110, 100))]),
         story_bar(chat_box),
     ])
@@ -453,11 +464,20 @@ def ticket_popup():
     pop = pnl + "/Popup"
     comp = "_Scripts.UI.UITicketPopup"
     titles = ["QUICK CLEAN", "NEW FURNITURE", "NEW ROOM"]
+    # A description given per currency (ticket, gold) is shown for the one that is missing.
     descriptions = [
         "No free cleans or tickets left.\nWatch a short video to clean\nthe room right away!",
-        "Not enough gold for this piece.\nWatch a short video to get\nit for free!",
+        ("This piece costs a ticket and\nyou have none. Watch a short\nvideo to get it for free!",
+         "Not enough gold for this piece.\nWatch a short video to get\nit for free!"),
         "Not enough to move in yet.\nWatch a short video to get\nthis room for free!",
     ]
+
+    def description(i, d):
+        name = ["DescQuickClean", "DescSelectFurniture", "DescSelectRoom"][i]
+        if isinstance(d, str):
+            return label(name, d, (0, 0), (800, 200), 40, "#7A5234", False, active=(i == 0))
+        return rect(name, (0, 0), (800, 200), active=(i == 0), children=[
+            label(currency, text, (0, 0), (800, 200), 40, "#7A5234", False) for currency, text in zip(("Ticket", "Gold"), d)])
     icons = [("Sparkle", "#4FA8F0"), ("Lamp", None), ("Window", None)]
     return rect(root, stretch=True, components=[{
         "type": comp,
@@ -466,7 +486,8 @@ def ticket_popup():
         "goldPrice": pop + "/Button/GoldPlate/GoldPrice",
     }], children=[
         rect("PnlTicketPopup", stretch=True, active=False, components=[img(color="#1E140CA8")], children=[
-            rect("Popup", (0, 0), (880, 1080), components=[img("Card", sliced=True)], children=[
+            # Above the slot of the main native view that the popup shows below it (NativeAds.json).
+            rect("Popup", (0, 130), (880, 1080), components=[img("Card", sliced=True)], children=[
                 rect("Title", (0, 440), (800, 110), children=[
                     label(["TitleQuickClean", "TitleSelectFurniture", "TitleSelectRoom"][i], t, (0, 0), (800, 110), 66,
                           BROWN, active=(i == 0)) for i, t in enumerate(titles)]),
@@ -475,9 +496,8 @@ def ticket_popup():
                          active=(i == 0), components=[img("RoundOrange", raycast=False)],
                          children=[icon("Glyph", g, (0, 0), (130, 130), color=c)])
                     for i, (g, c) in enumerate(icons)]),
-                rect("Description", (0, 10), (800, 200), children=[
-                    label(["DescQuickClean", "DescSelectFurniture", "DescSelectRoom"][i], d, (0, 0), (800, 200), 40,
-                          "#7A5234", False, active=(i == 0)) for i, d in enumerate(descriptions)]),
+                rect("Description", (0, 10), (800, 200),
+                     children=[description(i, d) for i, d in enumerate(descriptions)]),
                 rect("Button", (0, -170), (600, 110), children=[
                     rect("TicketPlate", (0, 0), (420, 100), components=[img("Pill", sliced=True, raycast=False)],
                          children=[label("Need", "NEED", (-130, 0), (140, 80), 38, "#FFE2B8"),
@@ -526,9 +546,9 @@ def guide():
     return rect(root, stretch=True, components=[
         {"type": "_Scripts.UI.Guide", "guide": root + "/Guide", "text": root + "/Guide/Text"},
     ], children=[
-        rect("Guide", (0, -420), (940, 130), anchor=(0.5, 1), active=False, scale=(0, 1, 1),
+        rect("Guide", (0, -520), (960, 130), anchor=(0.5, 1), active=False, scale=(0, 1, 1),
              components=[img("Bubble", sliced=True, raycast=False)],
-             children=[rect("Text", (0, 2), (900, 110), components=[txt("", 46, BROWN, True, 4)])]),
+             children=[rect("Text", (0, 2), (900, 110), components=[txt("", 40, BROWN, True, 4, overflow=False)])]),
     ])
 
 
@@ -537,7 +557,7 @@ def hint_notice():
     return rect(root, stretch=True, components=[
         {"type": "_Scripts.UI.HintNotice", "txt": root + "/PnlHintNotice/Txt", "pnlHintNotice": root + "/PnlHintNotice"},
     ], children=[
-        rect("PnlHintNotice", (0, -560), (860, 140), anchor=(0.5, 1), active=False, scale=(0, 0, 0),
+        rect("PnlHintNotice", (0, -660), (860, 140), anchor=(0.5, 1), active=False, scale=(0, 0, 0),
              components=[img("Ribbon", sliced=True, raycast=False)],
              children=[rect("Txt", (0, 3), (820, 120), components=[txt("", 46, WHITE, True, 4)])]),
     ])
@@ -580,7 +600,7 @@ def end_screen():
     bar = rew + "/GiftSlider"
 
     def row(name, caption, count, icon_name, sprite, y, color=WHITE):
-        return rect(name, (0, y), (760, 80), active=False, children=[
+        return rect(name, (0, y), (760, 64), active=False, children=[
             icon(icon_name, sprite, (-320, 0), (72, 72) if sprite == "Coin" else (76, 76), active=False),
             label("Caption", caption, (-90, 0), (380, 80), 42, "#FFE2B8", align=3),
             rect(count, (210, 0), (300, 80), components=[txt("", 52, color, True, 5)]),
@@ -590,49 +610,50 @@ def end_screen():
     seg_w = 120
     seg_sprites = ["SegGreen", "SegYellow", "SegOrange", "SegRed", "SegOrange", "SegYellow", "SegGreen"]
     seg_labels = ["x2", "x3", "x4", "x5", "x4", "x3", "x2"]
-    segments = [rect("Seg%d" % i, ((i - 3) * seg_w, 0), (seg_w - 6, 96),
+    segments = [rect("Seg%d" % i, ((i - 3) * seg_w, 0), (seg_w - 6, 88),
                      components=[img(seg_sprites[i], sliced=True, raycast=False)],
                      children=[rect("Bonus", (0, 0), (seg_w, 90), components=[txt(seg_labels[i], 44, WHITE, True, 4)])])
                  for i in range(7)]
     bounds = [rect("Bound%d" % i, ((i - 2.5) * seg_w, 0), (4, 4)) for i in range(6)]
 
-    gauge = rect("RewardGage", (0, -470), (860, 110), active=False, children=segments + bounds + [
+    gauge = rect("RewardGage", (0, -375), (860, 100), active=False, children=segments + bounds + [
         rect("PosLeft", (-3.25 * seg_w, 0), (4, 4)),
         rect("PosRight", (3.25 * seg_w, 0), (4, 4)),
-        rect("Arrow", (0, 78), (70, 80), components=[img("ArrowDown", raycast=False)]),
+        rect("Arrow", (0, 78), (60, 64), components=[img("ArrowDown", raycast=False)]),
     ])
 
-    card = rect("Popup", (0, -40), (940, 1680), active=False, children=[
-        rect("Border", (0, 0), (940, 1680), active=False, components=[img("Card", sliced=True)], children=[
-            rect("Title", (0, 800), (700, 130), components=[img("Ribbon", sliced=True, raycast=False)],
-                 children=[label("Label", "WELL DONE!", (0, 4), (660, 110), 64, WHITE)]),
-            rect("ScreenShot", (0, 470), (800, 540), components=[img("Picture", raycast=False)]),
+    # Between the native icon slots above it and the banner's strip below (NativeAds.json).
+    card = rect("Popup", (0, -127), (940, 1260), active=False, children=[
+        rect("Border", (0, 0), (940, 1260), active=False, components=[img("Card", sliced=True)], children=[
+            rect("Title", (0, 590), (620, 120), components=[img("Ribbon", sliced=True, raycast=False)],
+                 children=[label("Label", "WELL DONE!", (0, 4), (580, 100), 60, WHITE)]),
+            rect("ScreenShot", (0, 368), (560, 340), components=[img("Picture", raycast=False)]),
         ]),
-        rect("PnlPercent", (0, 145), (800, 70), active=False,
-             components=[txt("ROOM COMPLETED", 48, "#8A5A3A00", True, 4)]),
-        rect("Percent", (0, 60), (600, 110), components=[txt("", 96, "#E8791A", True, 4)]),
-        rect("BlackPnl", (0, -200), (820, 320), active=False, components=[img("TableBack", sliced=True, raycast=False)],
+        rect("PnlPercent", (0, 165), (800, 60), active=False,
+             components=[txt("ROOM COMPLETED", 44, "#8A5A3A00", True, 4)]),
+        rect("Percent", (0, 85), (600, 100), components=[txt("", 88, "#E8791A", True, 4)]),
+        rect("BlackPnl", (0, -115), (820, 260), active=False, components=[img("TableBack", sliced=True, raycast=False)],
              children=[
-                 row("TInvestment", "INVESTMENT", "InvestmentCount", "InvestmentIcon", "Box", 100),
-                 row("TProfit", "PROFIT", "ProfitCount", "ProfitIcon", "Star", 20),
-                 rect("WhiteLine", (0, -40), (740, 6), active=False, components=[img("Line", sliced=True, raycast=False)]),
-                 row("TTotal", "TOTAL", "Total", "RewardIcon", "Coin", -100, "#FFD36B"),
+                 row("TInvestment", "INVESTMENT", "InvestmentCount", "InvestmentIcon", "Box", 80),
+                 row("TProfit", "PROFIT", "ProfitCount", "ProfitIcon", "Star", 15),
+                 rect("WhiteLine", (0, -33), (740, 6), active=False, components=[img("Line", sliced=True, raycast=False)]),
+                 row("TTotal", "TOTAL", "Total", "RewardIcon", "Coin", -85, "#FFD36B"),
              ]),
         gauge,
-        rect("BtnMore", (0, -650), (620, 140), active=False,
+        rect("BtnMore", (0, -485), (620, 130), active=False,
              components=[img("BtnPink", sliced=True), button(root, "OnButtonMoreClick", comp, pop + "/BtnMore")],
              children=[rect("AdIcon", (-230, 0), (96, 96), components=[img("RoundPink", raycast=False)],
                             children=[icon("Play", "Play", (6, 0), (44, 44))]),
                        icon("Coin", "Coin", (-120, 0), (72, 72)),
                        rect("TxtMore", (70, 3), (320, 110), components=[txt("", 64, WHITE, True, 3)])]),
-        rect("BtnEnough", (0, -775), (420, 90), active=False,
+        rect("BtnEnough", (0, -590), (420, 76), active=False,
              components=[img("BtnGrey", sliced=True), button(root, "OnButtonEnoughClick", comp, pop + "/BtnEnough")],
-             children=[rect("TxtEnough", (0, 3), (380, 80), components=[txt("NO, THANKS", 42, WHITE, True, 4)])]),
-        big_button("BtnNextFirstLevel", pop + "/BtnNextFirstLevel", "NEXT", "BtnGreen", (0, -330), (560, 150), root,
+             children=[rect("TxtEnough", (0, 3), (380, 70), components=[txt("NO, THANKS", 40, WHITE, True, 4)])]),
+        big_button("BtnNextFirstLevel", pop + "/BtnNextFirstLevel", "NEXT", "BtnGreen", (0, -300), (560, 150), root,
                    "OnButtonNextFirstLevelClick", 72, comp, active=False),
     ])
 
-    gift_bar = rect("GiftSlider", (0, -150), (700, 70), active=False, components=[
+    gift_bar = rect("GiftSlider", (0, -125), (560, 70), active=False, components=[
         {"type": "Engine.Slider", "fillRect": bar + "/Fill Area/Fill", "interactable": False},
     ], children=[
         rect("Background", stretch=True, components=[img("BarBack", sliced=True, raycast=False)]),
@@ -642,22 +663,23 @@ def end_screen():
     gift_bar["children"][1]["children"][0]["rect"] = {"anchorMin": [0, 0], "anchorMax": [0, 1], "sizeDelta": [0, 0]}
 
     gift_card = rect("PopupTicket", stretch=True, active=False, children=[
-        rect("Shine", (0, 270), (1000, 1000), active=False, components=[img("Rays", color="#FFFFFF99", raycast=False)]),
-        rect("Reward", (0, 150), (860, 900), components=[img("Card", sliced=True)], children=[
-            rect("Title", (0, 400), (640, 120), components=[img("Ribbon", sliced=True, raycast=False)],
-                 children=[label("Label", "GIFT BOX", (0, 4), (600, 100), 58, WHITE)]),
-            rect("Gift", (0, 110), (300, 300), children=[
+        rect("Shine", (0, 480), (900, 900), active=False, components=[img("Rays", color="#FFFFFF99", raycast=False)]),
+        # Between the end screen's native icon slots, which stay on over the gift bar.
+        rect("Reward", (0, 420), (640, 720), components=[img("Card", sliced=True)], children=[
+            rect("Title", (0, 320), (560, 120), components=[img("Ribbon", sliced=True, raycast=False)],
+                 children=[label("Label", "GIFT BOX", (0, 4), (520, 100), 58, WHITE)]),
+            rect("Gift", (0, 85), (300, 300), scale=(0.8, 0.8, 1), children=[
                 icon("Box", "Box", (0, 0), (280, 250)),
                 rect("RibbonV", (0, 0), (50, 250), components=[img(color="#EF5B86", raycast=False)]),
                 rect("RibbonH", (0, 40), (280, 44), components=[img(color="#EF5B86", raycast=False)]),
                 icon("Bow", "Heart", (0, 150), (120, 100)),
             ]),
             gift_bar,
-            label("Caption", "Every seventh room opens\nthe treasure hunt!", (0, -300), (760, 140), 40, "#7A5234", False),
+            label("Caption", "Every seventh room opens\nthe treasure hunt!", (0, -255), (600, 130), 38, "#7A5234", False),
         ]),
-        big_button("BtnHome", gift + "/BtnHome", "HOME", "BtnBlue", (-180, -520), (330, 140), root, "OnButtonHomeClick",
+        big_button("BtnHome", gift + "/BtnHome", "HOME", "BtnBlue", (-180, -20), (330, 140), root, "OnButtonHomeClick",
                    60, comp, active=False),
-        big_button("BtnNext", gift + "/BtnNext", "NEXT", "BtnGreen", (180, -520), (330, 140), root, "OnButtonNextClick",
+        big_button("BtnNext", gift + "/BtnNext", "NEXT", "BtnGreen", (180, -20), (330, 140), root, "OnButtonNextClick",
                    60, comp, active=False),
     ])
 
@@ -714,7 +736,7 @@ def setting():
     pnl = root + "/PnlSetting"
     pop = pnl + "/Popup"
     bottom = pop + "/BottomButton"
-    return rect(root, stretch=True, components=[{
+    return rect(root, stretch=True, components=[{"type": "Engine.Canvas", "overrideSorting": True, "sortingOrder": 3}, {
         "type": comp,
         "pnlSetting": pnl, "popup": pop, "btnRestart": bottom + "/BtnRestart", "btnHome": bottom + "/BtnHome",
         "btnSubscribe": pop + "/BtnSubscribe", "bottomButton": bottom, "selectLevel": pop + "/SelectLevel",
@@ -722,25 +744,25 @@ def setting():
         "toggleVibrate": pop + "/ToggleVibrateRow/ToggleVibrate",
     }], children=[
         rect("PnlSetting", stretch=True, active=False, components=[img(color="#1E140CA8")], children=[
-            rect("Popup", (0, 0), (860, 1160), components=[img("Card", sliced=True)], children=[
-                rect("Title", (0, 560), (640, 130), components=[img("Ribbon", sliced=True, raycast=False)],
+            rect("Popup", (0, 400), (860, 980), components=[img("Card", sliced=True)], children=[
+                rect("Title", (0, 455), (640, 130), components=[img("Ribbon", sliced=True, raycast=False)],
                      children=[label("Label", "SETTINGS", (0, 4), (600, 110), 64, WHITE)]),
-                rect("BtnClose", (380, 520), (120, 120),
+                rect("BtnClose", (380, 420), (120, 120),
                      components=[img("RoundBrown"), button(root, "OnButtonCloseClick", comp, pop + "/BtnClose")],
                      children=[icon("Cross", "Cross", (0, 0), (56, 56))]),
-                switch("ToggleMusic", pop + "/ToggleMusicRow/ToggleMusic", root, "SetMusic", 330, "MUSIC", "Heart",
+                switch("ToggleMusic", pop + "/ToggleMusicRow/ToggleMusic", root, "SetMusic", 265, "MUSIC", "Heart",
                        "RoundPink"),
-                switch("ToggleSound", pop + "/ToggleSoundRow/ToggleSound", root, "SetSound", 180, "SOUND", "Star",
+                switch("ToggleSound", pop + "/ToggleSoundRow/ToggleSound", root, "SetSound", 130, "SOUND", "Star",
                        "RoundOrange"),
-                switch("ToggleVibrate", pop + "/ToggleVibrateRow/ToggleVibrate", root, "SetVibrate", 30, "VIBRATION",
+                switch("ToggleVibrate", pop + "/ToggleVibrateRow/ToggleVibrate", root, "SetVibrate", -5, "VIBRATION",
                        "Gear", "RoundBlue"),
-                rect("SelectLevel", (0, -100), (720, 100), active=False,
+                rect("SelectLevel", (0, -120), (720, 90), active=False,
                      components=[img("Pill", sliced=True, raycast=False)],
                      children=[label("Label", "JUMP TO ROOM", (0, 2), (680, 90), 40, WHITE)]),
-                big_button("BtnSubscribe", pop + "/BtnSubscribe", "OUR CHANNEL", "BtnPink", (0, -220), (560, 120), root,
+                big_button("BtnSubscribe", pop + "/BtnSubscribe", "OUR CHANNEL", "BtnPink", (0, -240), (560, 120), root,
                            "OnButtonYouTubeClick", 50, comp, active=False,
-                           extra=[icon("Play", "Play", (-225, 0), (44, 44))]),
-                rect("BottomButton", (0, -410), (760, 150), children=[
+                           extra=[icon("Play", "Play", (-240, 0), (40, 40))]),
+                rect("BottomButton", (0, -385), (760, 150), children=[
                     big_button("BtnRestart", bottom + "/BtnRestart", "RESTART", "BtnOrange", (-190, 0), (340, 140), root,
                                "OnButtonRestartClick", 52, comp, active=False),
                     big_button("BtnHome", bottom + "/BtnHome", "HOME", "BtnBlue", (190, 0), (340, 140), root,
@@ -886,12 +908,12 @@ DAILY_BONUS_DATA = {"dataDailyBonus": [
 ]}
 
 
-def tile_overlays(root):
+def tile_overlays(root, label_at=(0, 0)):
     return [
         rect("LockStat", stretch=True, active=False, components=[img("TileShade", sliced=True, raycast=False)],
-             children=[label("Label", "LOCKED", (0, 0), (280, 80), 44, WHITE)]),
+             children=[label("Label", "LOCKED", label_at, (280, 80), 44, WHITE)]),
         rect("UnlockedStat", stretch=True, active=False, components=[img("TileShade", sliced=True, raycast=False)],
-             children=[label("Label", "TOMORROW", (0, 0), (280, 80), 40, "#FFE08A")]),
+             children=[label("Label", "TOMORROW", label_at, (280, 80), 40, "#FFE08A")]),
         rect("DoneStat", stretch=True, active=False, children=[
             rect("Tick", (0, 20), (120, 120), components=[img("RoundGreen", raycast=False)],
                  children=[icon("Check", "Check", (0, 0), (72, 72))])]),
@@ -927,7 +949,7 @@ def daily_challenge_room_tile():
         rect("Preview", (-300, 0), (260, 200), components=[img("HouseBody", sliced=True, raycast=False)]),
         label("Name", "ROOM", (140, 45), (560, 80), 56, BROWN),
         label("Requirement", "0/0", (140, -45), (560, 70), 46, "#8A5A3A"),
-    ] + tile_overlays(root))
+    ] + tile_overlays(root, (-300, 0)))
 
 
 def daily_challenge_room():
@@ -980,7 +1002,7 @@ def daily_challenge():
                  rect("CountDown", (0, -390), (660, 90), anchor=(0.5, 1),
                       components=[img("Pill", sliced=True, raycast=False)],
                       children=[rect("TxtCountDown", (0, 0), (620, 80), components=[txt("Available in 0:0:0", 44, WHITE)])]),
-                 rect("Scroll", (0, -190), (1080, 1380), components=[
+                 rect("Scroll", (0, -130), (1080, 1260), components=[
                      {"type": "Engine.ScrollRect", "content": body, "viewport": scroll + "/Viewport", "horizontal": False,
                       "movementType": 2}], children=[
                      rect("Viewport", stretch=True, components=[img(color="#FFFFFF00"), {"type": "Engine.RectMask2D"}],
@@ -1109,7 +1131,7 @@ def treasure_hunt():
 
 def story_bar(chat_box):
     """Room selection's chat box: the story bar with its tap area and skip-all button."""
-    return rect("ChatBox", (0, 330), (1000, 420), anchor=(0.5, 0), components=[
+    return rect("ChatBox", (0, 420), (1000, 420), anchor=(0.5, 0), components=[
         {"type": "_Scripts.UI.StoryBottomBarController", "barText": chat_box + "/BarText",
          "btnSkip": chat_box + "/BtnSkip", "btnSkipAll": chat_box + "/BtnSkipAll",
          "stories": ["Story/Story%d" % n for n in range(1, 7)]},
@@ -1118,7 +1140,7 @@ def story_bar(chat_box):
         rect("BtnSkip", stretch=True, components=[img(color="#FFFFFF00"),
                                                   button(chat_box, "SkipText", "_Scripts.UI.StoryBottomBarController",
                                                          chat_box + "/BtnSkip", times=0.2)]),
-        rect("BarText", (40, 40), (800, 260), components=[txt("", 44, BROWN, False, 0, overflow=False)]),
+        rect("BarText", (75, 40), (770, 260), components=[txt("", 44, BROWN, False, 0, overflow=False)]),
         rect("BtnSkipAll", (330, -150), (260, 100), active=False,
              components=[img("BtnPink", sliced=True), button(chat_box, "SkipAll", None, chat_box + "/BtnSkipAll")],
              children=[label("Label", "SKIP", (-20, 3), (160, 80), 44, WHITE),
@@ -1136,24 +1158,28 @@ HAND_PRESS = {
 }
 
 
-def hand(name, pos, anchor=(0.5, 0.5)):
-    return rect(name, pos, (150, 190), anchor=anchor, active=False, components=[
+def hand(name, pos, anchor=(0.5, 0.5), ring=(0, 80), ring_size=120, turn=0):
+    o = rect(name, pos, (150, 190), anchor=anchor, active=False, components=[
         {"type": "Engine.Animator", "controller": "UI/Screens/HintsHandPress", "updateMode": 2},
         {"type": "_Scripts.UI.HandPress", "animator": None},
     ], children=[
-        rect("Glow", (0, 80), (120, 120), components=[img("Lens", color="#FFFFFF00", raycast=False)]),
+        rect("Glow", ring, (ring_size, ring_size), components=[img("Lens", color="#FFFFFF00", raycast=False)]),
         rect("Arrow", (0, 0), (110, 150), components=[img("HandArrow", raycast=False)]),
     ])
+    if turn:
+        # Turned to point at its button from the side or from above (the ring turns with it).
+        o["rotation"] = [0, 0, turn]
+    return o
 
 
 def hint(root, comp, fields, hands):
     h = {"type": comp, "dime": root + "/Dime"}
     h.update(fields)
-    for name, _, _ in hands:
+    for name, *_ in hands:
         h[name[0].lower() + name[1:]] = root + "/" + name
     objs = [rect("Dime", stretch=True, active=False, components=[img(color="#00000000")])]
-    for name, pos, anchor in hands:
-        o = hand(name, pos, anchor)
+    for name, pos, anchor, *ring in hands:
+        o = hand(name, pos, anchor, *ring)
         o["components"][1]["animator"] = root + "/" + name
         objs.append(o)
     return rect(root, stretch=True, components=[h], children=objs)
@@ -1163,14 +1189,14 @@ HINTS = {
     "HintsSelectButton": lambda: hint("SelectButtonHint", "_Scripts.UI.SelectButtonHint", {},
                                       [("Hand", (300, 60), (0.5, 0.5))]),
     "HintsHomeButton": lambda: hint("HomeButtonHint", "_Scripts.UI.HomeButtonHint", {},
-                                    [("Hand", (-190, 330), (0.5, 0))]),
+                                    [("Hand", (-440, 940), (0.5, 0), (0, 260), 200, -90)]),
     "HintsCleanButton": lambda: hint("CleanButtonHint", "_Scripts.UI.CleanButtonHint", {},
-                                     [("Hand", (170, 270), (0, 0))]),
+                                     [("Hand", (300, 470), (0, 0), (0, 190), 200, 90)]),
     "HintsHintButton": lambda: hint("HintButtonHint", "_Scripts.UI.HintButtonHint", {},
-                                    [("Hand", (-170, 270), (1, 0))]),
+                                    [("Hand", (-300, 470), (1, 0), (0, 190), 200, -90)]),
     "HintsDailyChallenge": lambda: hint("DailyChallengeTutorial", "_Scripts.UI.DailyChallengeTutorial", {},
-                                        [("Hand1", (380, 420), (0.5, 0)), ("Hand2", (-300, -30), (0.5, 0.5)),
-                                         ("Hand3", (230, -800), (0.5, 0.5))]),
+                                        [("Hand1", (360, 360), (0.5, 0), (0, 260), 200), ("Hand2", (-300, -30), (0.5, 0.5), (0, 256), 180),
+                                         ("Hand3", (230, -470), (0.5, 0.5), (0, 170), 200, 180)]),
 }
 
 DAILY_SCREENS = {
@@ -1294,6 +1320,10 @@ def canvas(old):
             last = inst[len("UI/Screens/"):]
         elif ch.get("name") == "HintParent":
             last = "HintParent"
+        elif inst == "UI/NativeAds":
+            # The native views draw over the screens that place them and under every popup; the
+            # popups that show one lift it above themselves (NativeAdsManager).
+            after.setdefault("End", []).append(ch)
         else:
             (after.setdefault(last, []) if last in order or last == "HintParent" else keep).append(ch)
     children = list(after.get(None, []))
@@ -1461,6 +1491,37 @@ def color_picker(parent):
     ])
 
 
+# ---- the older frame's canvas: the no-internet panel -------------------------------------------
+
+def older_frame():
+    """The older frame's part of the game scene: its player-data holder, which the panel reads the
+    level through, and its canvas with the no-internet panel over every screen of the game."""
+    root = "Mirel"
+    comp = "Mirel.UIConnectionError"
+    panel = root + "/Canvas/ConnectionError"
+    pnl = panel + "/PnlConnectionError"
+    dialog = pnl + "/Dialog"
+    return {"name": root, "components": [{"type": "Mirel.Manager"}], "children": [
+        rect("Canvas", stretch=True, components=[{"type": "Engine.Canvas", "sortingOrder": 100},
+                                                 {"type": "Engine.CanvasScaler"}], children=[
+            rect("ConnectionError", stretch=True, components=[
+                {"type": comp, "pnlConnectionError": pnl, "dialog": dialog}], children=[
+                rect("PnlConnectionError", stretch=True, active=False, components=[img(color="#1E140CC8")], children=[
+                    rect("Dialog", (0, 0), (860, 760), components=[img("Card", sliced=True)], children=[
+                        label("Title", "NO INTERNET", (0, 270), (780, 110), 66, BROWN),
+                        label("Message", "Please check your connection\nand try again.", (0, 60), (780, 200), 44,
+                              "#7A5234", False),
+                        rect("BtnTryAgain", (0, -220), (520, 150),
+                             components=[img("BtnGreen", sliced=True),
+                                         button(panel, "OnClickButtonTryAgain", comp, dialog + "/BtnTryAgain")],
+                             children=[label("Label", "TRY AGAIN", (0, 4), (480, 120), 60, WHITE)]),
+                    ]),
+                ]),
+            ]),
+        ]),
+    ]}
+
+
 def write(path, data, newline=True):
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:
@@ -1478,7 +1539,8 @@ def main():
     write(os.path.join(RES, "QA", "QC.json"), qa_panel())
     with open(SCENE) as f:
         scene = json.load(f)
-    scene["objects"] = [canvas(o) if o.get("name") == "Canvas" else o for o in scene["objects"]]
+    scene["objects"] = [canvas(o) if o.get("name") == "Canvas" else o for o in scene["objects"]
+                        if o.get("name") != "Mirel"] + [older_frame()]
     write(SCENE, scene)
 
 
