@@ -69,7 +69,12 @@ std::optional<int64_t> Compose(int year, int month, int day, int h, int m, int s
   int len = month == 2 && IsLeap(year) ? 29 : kLen[month - 1];
   // 60 seconds stands for a leap second, which is read as the next moment.
   if (day < 1 || day > len || h > 23 || m > 59 || s > 60) return std::nullopt;
-  return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + h * 3600 + m * 60 + s;
+  const int64_t t =
+      DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * 86400 + h * 3600 + m * 60 + s;
+  // A leap second at the end of 9999 would be a moment in year 10000, which no date can name.
+  constexpr int64_t kLast = 253402300799;  // 31/12/9999 23:59:59 UTC
+  if (t > kLast) return std::nullopt;
+  return t;
 }
 
 std::string_view Trim(std::string_view s) {

@@ -22,10 +22,14 @@ TEST(HttpDate, theThreeFormsAndWhatIsRefused) {
   EXPECT_EQ(Engine::Web::ParseHttpDate("Thu, 01 Jan 1970 00:00:00 GMT"), 0);
   for (const char* bad : {"", "not a date", "Sun, 06 Nov 1994 08:49:37", "Sun, 32 Nov 1994 08:49:37 GMT",
                           "Sun, 06 Foo 1994 08:49:37 GMT", "Sun, 06 Nov 1994 25:49:37 GMT", "1994-11-06T08:49:37Z",
-                          "Sun, 29 Feb 2023 08:49:37 GMT"}) {
+                          "Sun, 29 Feb 2023 08:49:37 GMT", "Fri, 31 Dec 9999 23:59:60 GMT"}) {
     EXPECT_FALSE(Engine::Web::ParseHttpDate(bad).has_value()) << bad;
   }
   EXPECT_TRUE(Engine::Web::ParseHttpDate("Thu, 29 Feb 2024 08:49:37 GMT").has_value());
+  // The last moment a date can name reads, and writes back as itself.
+  auto last = Engine::Web::ParseHttpDate("Fri, 31 Dec 9999 23:59:59 GMT");
+  ASSERT_TRUE(last.has_value());
+  EXPECT_EQ(Engine::Web::FormatHttpDate(*last), "Fri, 31 Dec 9999 23:59:59 GMT");
 }
 
 TEST(WebUrls, loopbackAddresses) {
