@@ -235,12 +235,12 @@ Routine UIEnd::ScreenShot() {
   const int h = static_cast<int>(static_cast<float>(w) / aspect);
   if (w > 0 && h > 0) {
     auto tex = std::make_shared<Texture2D>(w, h);
-    Rect source(static_cast<float>(sw / 2 - w / 2), static_cast<float>(sh / 2 - h / 2 - 80), static_cast<float>(w),
-                static_cast<float>(h));
+    Rect source{static_cast<float>(sw / 2 - w / 2), static_cast<float>(sh / 2 - h / 2 - 80), static_cast<float>(w),
+                static_cast<float>(h)};
     tex->ReadPixels(source, 0, 0);
     tex->Apply();
     // The previous capture is released when this one replaces it.
-    capture_ = Sprite::Create(tex, Rect(0, 0, static_cast<float>(w), static_cast<float>(h)), Vector2(0.5f, 0.5f), 100);
+    capture_ = Sprite::Create(tex, Rect{0, 0, static_cast<float>(w), static_cast<float>(h)}, Vector2(0.5f, 0.5f), 100);
     if (screenShot) screenShot->SetSprite(capture_);
   }
   co_await NextFrame{};
