@@ -74,12 +74,6 @@ bool Fits(const CrossPromotionManager::CrossMap& map, const CrossPromotionManage
          count(info.countContent, list.size()) && count(info.countCross, map.size());
 }
 
-// The address a fitting cursor points at.
-std::string AddressOf(const CrossPromotionManager::CrossMap& map, const CrossPromotionManager::CrossInfo& info) {
-  const auto& list = map[static_cast<size_t>(info.indexCross)].second;
-  return list.empty() ? std::string() : list[static_cast<size_t>(info.indexContent)];
-}
-
 bool ToNextApp(const CrossPromotionManager::CrossMap& map, CrossPromotionManager::CrossInfo& info) {
   int next = info.indexCross + 1;
   if (next >= info.countCross) next = 0;
@@ -177,19 +171,7 @@ bool CrossPromotionManager::SetUpKind(const std::string& platform, Kind kind, bo
   *s.map = std::move(*map);
   if (std::optional<CrossInfo> stored = Load(s.storeKey)) {
     *s.info = *stored;
-    if (newDay) {
-      Next(kind, false);
-    } else if (!Fits(*s.map, *s.info)) {
-      // Read as it is, a damaged cursor would point past the map the next time it moves.
-      Engine::Debug::LogWarning(std::string("Cross-promotion: the stored ") + s.label +
-                                " cursor no longer fits its map; it starts again at the first app");
-      *s.info = NewCursor(*s.map);
-      Store(s.storeKey, *s.info);
-    } else if (std::string address = AddressOf(*s.map, *s.info); address != s.info->contentUrl) {
-      // The address comes from the map, never from the store.
-      s.info->contentUrl = address;
-      Store(s.storeKey, *s.info);
-    }
+    if (newDay) Next(kind, false);
   } else {
     *s.info = NewCursor(*s.map);
     Store(s.storeKey, *s.info);

@@ -2,11 +2,12 @@
 """The game's own process started on each hostile input of tests/e2e/hostile_input_test.cpp.
 
 For each input the test binary prepares a data folder (and keeps serving what the input serves
-over the web); the game then runs headless on it for a while. Each run must reach "Active!", end
-on its own with status 0, and keep its peak resident memory within the headless budget.
+over the web); the game then runs headless on it, paced to the wall clock as on a phone, for a
+while. Each run must reach "Active!", end on its own with status 0, and keep its peak resident
+memory within the headless budget.
 
   tools/hostile_start_check.py --tests build/release/tests/tests_e2e \\
-      --game build/release/room_renovation [--seconds 10] [--budget-mib 32] [--jobs 4]
+      --game build/release/room_renovation [--seconds 20] [--budget-mib 32] [--jobs 4]
 """
 import argparse
 import concurrent.futures
@@ -41,7 +42,8 @@ def run_case(args, case, work):
             time.sleep(0.05)
         log_path = os.path.join(work, case + ".log")
         with open(log_path, "wb") as log:
-            game = subprocess.Popen([args.game, "--headless", "--seconds", str(args.seconds), "--data-dir", folder],
+            game = subprocess.Popen([args.game, "--headless", "--real-time", "--seconds", str(args.seconds),
+                                     "--data-dir", folder],
                                     stdout=log, stderr=subprocess.STDOUT,
                                     env=dict(os.environ, RR_HOST_LOOKUP="found"))
             _, status, usage = os.wait4(game.pid, 0)
@@ -72,7 +74,7 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--tests", required=True, help="the e2e test binary (tests_e2e)")
     parser.add_argument("--game", required=True, help="the game's executable")
-    parser.add_argument("--seconds", type=float, default=10)
+    parser.add_argument("--seconds", type=float, default=20)
     parser.add_argument("--budget-mib", type=float, default=32)
     parser.add_argument("--jobs", type=int, default=4)
     args = parser.parse_args()

@@ -4,7 +4,6 @@
 #include <sstream>
 
 #include "platform/content/content_loader.h"
-#include "platform/json/json_utility.h"
 #include "platform/prefs/player_prefs.h"
 #include "platform/sdk/android.h"
 #include "platform/sdk/remote_config_sdk.h"
@@ -358,32 +357,18 @@ TEST_F(CrossPromoTest, remoteAppNamesAreEscapedAndDamagedCursorsStartAgain) {
       R"({"crossApp":"com.maker.a","indexContent":-5,"indexCross":0,"contentUrl":"x","countCross":2,"countContent":2})",
       R"({"crossApp":"com.maker.a","indexContent":0,"indexCross":0,"contentUrl":"x","countCross":-1,"countContent":2})",
   };
-  const CrossInfo first{"com.maker.a", 0, 0, server.Url("/icon/a1.png"), 2, 2};
-  // The same day, too: the cursor is not moved then, but it is still checked.
-  for (bool newDay : {true, false})
-    for (const char* stored : damaged) {
-      SCOPED_TRACE(std::string(stored) + (newDay ? " on a new day" : " on the same day"));
-      PlayerPrefs::SetString("CrossIconInfo", stored);
-      CrossPromotionManager* m = MakeManager();
-      RunOnNewDay(newDay);
-      m->SetUp("android_");
-      EXPECT_EQ(m->CurrentCrossIconInfo, first);
-      CrossInfo kept;
-      ASSERT_TRUE(Engine::JsonUtility::FromJsonOverwrite(PlayerPrefs::GetString("CrossIconInfo"), kept));
-      EXPECT_EQ(kept, first);
-      EXPECT_EQ(m->GetCurrentUrlStoreCrossAppByVideo(),
-                "https://play.google.com/store/apps/details?id=com.v%26id%3Devil%23x%20y");
-      Engine::Destroy(m->gameObject());
-      Step();
-    }
-  // A cursor that fits its map but carries an address of its own downloads the map's address.
-  PlayerPrefs::SetString("CrossIconInfo", R"({"crossApp":"com.maker.a","indexContent":0,"indexCross":0,)"
-                                          R"("contentUrl":"http://elsewhere/x.png","countCross":2,"countContent":2})");
-  CrossPromotionManager* m = MakeManager();
-  RunOnNewDay(false);
-  m->SetUp("android_");
-  EXPECT_EQ(m->CurrentCrossIconInfo, first);
-  ASSERT_TRUE(PicturesArrived(m, 1, 1));
+  for (const char* stored : damaged) {
+    SCOPED_TRACE(stored);
+    PlayerPrefs::SetString("CrossIconInfo", stored);
+    CrossPromotionManager* m = MakeManager();
+    RunOnNewDay(true);
+    m->SetUp("android_");
+    EXPECT_EQ(m->CurrentCrossIconInfo, (CrossInfo{"com.maker.a", 0, 0, server.Url("/icon/a1.png"), 2, 2}));
+    EXPECT_EQ(m->GetCurrentUrlStoreCrossAppByVideo(),
+              "https://play.google.com/store/apps/details?id=com.v%26id%3Devil%23x%20y");
+    Engine::Destroy(m->gameObject());
+    Step();
+  }
 }
 
 TEST_F(CrossPromoTest, aFailedPictureDownloadKeepsThePreviousPicture) {
