@@ -90,7 +90,7 @@ void CrossPromotionManager::ShowBanner(Engine::Image* banner) {
     return;
   }
   banner->SetSprite(Engine::Sprite::Create(
-      picture, Engine::Rect(0, 0, static_cast<float>(picture->width()), static_cast<float>(picture->height())),
+      picture, Engine::Rect{0, 0, static_cast<float>(picture->width()), static_cast<float>(picture->height())},
       {0.5f, 0.5f}));
   banner->gameObject()->SetActive(true);
 }
@@ -108,7 +108,7 @@ void CrossPromotionManager::ShowIcon(Engine::Image* icon) {
     return;
   }
   icon->SetSprite(Engine::Sprite::Create(
-      picture, Engine::Rect(0, 0, static_cast<float>(picture->width()), static_cast<float>(picture->height()))));
+      picture, Engine::Rect{0, 0, static_cast<float>(picture->width()), static_cast<float>(picture->height())}));
   holder->SetActive(true);
 }
 

@@ -33,7 +33,7 @@ for corpus in "$root"/tools/fuzz/corpus/*/; do
     echo "fuzz_$name failed; its input is kept as $(ls "$here"/fuzz-failed-"$name"-* 2>/dev/null | head -1)" >&2
     exit 1
   fi
-  stats=$(cat "$log" "$scratch/run-$name"/fuzz-*.log 2>/dev/null)
+  stats=$(cat "$log" "$scratch/run-$name"/fuzz-*.log 2>/dev/null || true)
   runs=$(awk '/stat::number_of_executed_units/ {s += $2} END {print s + 0}' <<<"$stats")
   speed=$(awk '/stat::average_exec_per_sec/ {s += $2} END {print s + 0}' <<<"$stats")
   rss=$(awk '/stat::peak_rss_mb/ {if ($2 > m) m = $2} END {print m + 0}' <<<"$stats")

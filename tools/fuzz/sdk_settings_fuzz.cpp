@@ -55,8 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   { Engine::Sdk::Mediation mediation(ctx); }
   { Engine::Sdk::AdPlaceholder placeholder(ctx); }
-  { Engine::Sdk::ReviewService review(ctx); }
-  { Engine::Sdk::SocialSdk social(ctx); }
+  { Engine::Sdk::Review::ReviewService review(ctx); }
+  { Engine::Sdk::Social::SocialSdk social(ctx); }
   Fuzz::ForgetLog();
   return 0;
 }
