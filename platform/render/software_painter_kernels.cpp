@@ -214,12 +214,17 @@ void PremultipliedRow(const uint8_t* top, const uint8_t* bottom, int width, uint
   for (; ix <= hi; ++ix) one(ix);
 }
 
-void TexturedSpan(uint8_t* row, int x0, int x1, const Column* cols, const uint16_t* texels, const Tint& tint) {
+namespace {
+
+// A textured span, blended or (every texel read and the tint opaque) written over.
+template <bool kOpaque>
+void Span(uint8_t* row, int x0, int x1, const Column* cols, const uint16_t* texels, const Tint& tint) {
   uint8_t* d = row + static_cast<size_t>(x0) * 4;
   const int n = x1 - x0;
   int i = 0;
 #if defined(__x86_64__) || defined(__i386__)
-  if (WideInUse()) i = Wide::TexturedSpan(d, n, cols, texels, tint);
+  if (WideInUse())
+    i = kOpaque ? Wide::OpaqueTexturedSpan(d, n, cols, texels, tint) : Wide::TexturedSpan(d, n, cols, texels, tint);
 #endif
 #if defined(__SSE2__)
   const __m128i k = _mm_set_epi16(tint.k[3], tint.k[2], tint.k[1], tint.k[0], tint.k[3], tint.k[2], tint.k[1],
@@ -227,7 +232,6 @@ void TexturedSpan(uint8_t* row, int x0, int x1, const Column* cols, const uint16
   const __m128i zero = _mm_setzero_si128();
   const __m128i ones = _mm_set1_epi16(-1);
   const __m128i half = _mm_set1_epi16(128);
-  const __m128i full = _mm_set1_epi16(static_cast<short>(65280));
   // Texels j and j + 1 of a column, weighted: the left texel's channels in the low half.
   auto taps = [&](const Column& c) {
     __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + c.at));
@@ -236,15 +240,14 @@ void TexturedSpan(uint8_t* row, int x0, int x1, const Column* cols, const uint16
   for (; i + 2 <= n; i += 2) {
     __m128i a = taps(cols[i]), b = taps(cols[i + 1]);
     __m128i p = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
-    // Both texels clear: the destination stays as it is.
-    if ((_mm_movemask_epi8(_mm_cmpeq_epi16(p, zero)) & 0xC0C0) == 0xC0C0) continue;
-    __m128i src = _mm_slli_epi16(_mm_mulhi_epu16(p, k), 1);
-    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
     __m128i out;
-    if (tint.opaque && (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, full)) == 0xFFFF)) {
-      // Opaque: the destination does not show through.
-      out = _mm_srli_epi16(_mm_adds_epu16(src, half), 8);
+    if constexpr (kOpaque) {
+      out = _mm_srli_epi16(_mm_adds_epu16(_mm_slli_epi16(_mm_mulhi_epu16(p, k), 1), half), 8);
     } else {
+      // Both texels clear: the destination stays as it is.
+      if ((_mm_movemask_epi8(_mm_cmpeq_epi16(p, zero)) & 0xC0C0) == 0xC0C0) continue;
+      __m128i src = _mm_slli_epi16(_mm_mulhi_epu16(p, k), 1);
+      __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
       __m128i inv = _mm_sub_epi16(_mm_sub_epi16(ones, alpha), _mm_srli_epi16(alpha, 8));
       __m128i dst = _mm_unpacklo_epi8(zero, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i * 4)));
       dst = _mm_mulhi_epu16(dst, inv);
@@ -253,35 +256,20 @@ void TexturedSpan(uint8_t* row, int x0, int x1, const Column* cols, const uint16
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i * 4), _mm_packus_epi16(out, out));
   }
 #endif
-  for (; i < n; ++i) TexturedPixel(d + i * 4, cols[i], texels, tint);
+  for (; i < n; ++i) {
+    if constexpr (kOpaque) OpaqueTexturedPixel(d + i * 4, cols[i], texels, tint);
+    else TexturedPixel(d + i * 4, cols[i], texels, tint);
+  }
 }
 
+}  // namespace
 
+void TexturedSpan(uint8_t* row, int x0, int x1, const Column* cols, const uint16_t* texels, const Tint& tint) {
+  Span<false>(row, x0, x1, cols, texels, tint);
+}
 
 void OpaqueTexturedSpan(uint8_t* row, int x0, int x1, const Column* cols, const uint16_t* texels, const Tint& tint) {
-  uint8_t* d = row + static_cast<size_t>(x0) * 4;
-  const int n = x1 - x0;
-  int i = 0;
-#if defined(__x86_64__) || defined(__i386__)
-  if (WideInUse()) i = Wide::OpaqueTexturedSpan(d, n, cols, texels, tint);
-#endif
-#if defined(__SSE2__)
-  const __m128i k = _mm_set_epi16(tint.k[3], tint.k[2], tint.k[1], tint.k[0], tint.k[3], tint.k[2], tint.k[1],
-                                  tint.k[0]);
-  const __m128i half = _mm_set1_epi16(128);
-  auto taps = [&](const Column& c) {
-    __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + c.at));
-    return _mm_mulhi_epu16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(c.w)));
-  };
-  for (; i + 2 <= n; i += 2) {
-    __m128i a = taps(cols[i]), b = taps(cols[i + 1]);
-    __m128i p = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
-    __m128i src = _mm_slli_epi16(_mm_mulhi_epu16(p, k), 1);
-    __m128i out = _mm_srli_epi16(_mm_adds_epu16(src, half), 8);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i * 4), _mm_packus_epi16(out, out));
-  }
-#endif
-  for (; i < n; ++i) OpaqueTexturedPixel(d + i * 4, cols[i], texels, tint);
+  Span<true>(row, x0, x1, cols, texels, tint);
 }
 
 }  // namespace Engine::PaintKernels
