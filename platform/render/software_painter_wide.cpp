@@ -7,8 +7,13 @@
 
 #if defined(__x86_64__) || defined(__i386__)
 // After the standard headers, so none of their inline functions is built for AVX2 here.
+#if defined(__clang__)
+// Clang takes no target pragma: the attribute goes on every function of the file instead.
+#pragma clang attribute push(__attribute__((target("avx2"))), apply_to = function)
+#else
 #pragma GCC push_options
 #pragma GCC target("avx2")
+#endif
 #include <immintrin.h>
 
 namespace Engine::PaintKernels::Wide {
@@ -92,5 +97,9 @@ int PremultipliedRow(const uint8_t* top, const uint8_t* bottom, uint16_t w0, uin
 
 }  // namespace Engine::PaintKernels::Wide
 
+#if defined(__clang__)
+#pragma clang attribute pop
+#else
 #pragma GCC pop_options
+#endif
 #endif

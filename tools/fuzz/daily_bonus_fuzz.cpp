@@ -12,5 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto record = bonus.LoadDailyBonusData();
   if (record.currentId < 0 || record.currentId >= 7) std::abort();
   if (bonus.LoadDailyBonusData().currentId != record.currentId) std::abort();
+  Fuzz::ForgetLog();
   return 0;
 }

@@ -12,5 +12,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (record.currentRoomId < 0 || record.currentSiteId < -1) std::abort();
   auto again = board.LoadDailyChallengeData();
   if (again.currentRoomId != record.currentRoomId || again.datePlay != record.datePlay) std::abort();
+  Fuzz::ForgetLog();
   return 0;
 }

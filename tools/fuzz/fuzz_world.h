@@ -20,10 +20,8 @@ inline Engine::Context& World() {
   return *world;
 }
 
-// The log capture grows with every input: it is emptied now and then.
-inline void ForgetLog() {
-  static int n = 0;
-  if (++n % 256 == 0) Engine::LogCapture::Get().Clear();
-}
+// Emptied at the end of every input: libFuzzer runs its leak check after any input that leaves
+// more allocations than it frees, and a growing log would make that every input.
+inline void ForgetLog() { Engine::LogCapture::Get().Clear(); }
 
 }  // namespace Fuzz

@@ -10,5 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Scripts::Manager manager;
   manager.levelList.levels.resize(6);
   if (manager.LoadData().size() != 6) std::abort();
+  Fuzz::ForgetLog();
   return 0;
 }

@@ -11,7 +11,6 @@ namespace Fuzz {
 inline void Store(const char* key, const uint8_t* data, size_t size) {
   World();
   Engine::PlayerPrefs::SetString(key, std::string(reinterpret_cast<const char*>(data), size));
-  ForgetLog();
 }
 
 }  // namespace Fuzz
