@@ -25,9 +25,9 @@ class WholeGameTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-// Off until the faults it meets on every run are mended: the level-1 option faces (a "Select"
-// face that charges gold), the settings' close button under the home screen's native card, and
-// the daily-challenge board listing sites the minigame does not have.
+// Off until the game runs it through: from a fresh folder with seed 3 the bot now claims 14 rooms,
+// then in Room10 (and Room2) the free-style decor items find no free cell on the floor's area
+// with the options the bot chose (every drop shows see-through and goes back above the box).
 TEST_F(WholeGameTest, DISABLED_everyRoomTwoTreasureHuntsAndAWeekOfDailies) {
   Bot::BotOptions o;
   o.dataDir = dir_.string();

@@ -7,6 +7,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/runner/game_app.h"
 #include "platform/physics/collider.h"
+#include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text.h"
 
@@ -844,6 +845,7 @@ std::string Player::Room(const ScreenView& view) {
     slotPaid_.clear();
     wrongBox_.clear();
     tries_.clear();
+    placedAt_.clear();
     barPin_.clear();
     if (auto name = view.TextAt(kHud + "Sample/FrameSample/RoomName")) roomName_ = *name;
     return TapAt(*t, view, "tap to play");
@@ -881,8 +883,9 @@ std::string Player::Room(const ScreenView& view) {
   // The delivery box: tap it open, plank by plank, cut by cut, once it has landed.
   for (auto& t : view.world)
     if (t.tag == "box" && Still(t)) return TapAt(t, view, "open the delivery box");
-  // Nothing else to do: something may lie out of sight or under a card; a drag on the room's
-  // empty floor moves the view (now and then).
+  // Nothing else to do: something may lie out of sight or under a card.
+  if (auto s = Reach(view); !s.empty()) return s;
+  // A drag on the room's empty floor moves the view (now and then).
   if (Chance(40)) {
     if (auto s = Pan(view); !s.empty()) return s;
   }
@@ -905,11 +908,62 @@ void Player::ReadBar() {
   }
 }
 
+std::string Player::Reach(const ScreenView& view) {
+  const Target* want = nullptr;
+  for (auto& t : view.hidden)
+    if (!(t.tag == "pin" && Shown(t.path + "/Circle/Done"))) {
+      want = &t;
+      break;
+    }
+  if (!want || !view.mainCameraOn) {
+    reachPath_.clear();
+    return "";
+  }
+  if (want->path != reachPath_) {
+    reachPath_ = want->path;
+    reachTries_ = 0;
+  }
+  // Out of reach however the view goes: left to the hint and the random pans.
+  if (++reachTries_ > 16) return "";
+  const float w = static_cast<float>(view.screenWidth), h = static_cast<float>(view.screenHeight);
+  bool unmoved = reachTries_ > 1 && glm::length(want->point - reachLast_) < 3.0f;
+  reachLast_ = want->point;
+  if (!unmoved || reachTries_ % 4 == 0) {
+    // The room follows the finger: a drag by the way from it to the middle of the screen.
+    Vector2 delta = Vector2(w * 0.5f, h * 0.5f) - want->point;
+    float most = 0.35f * std::min(w, h), len = glm::length(delta);
+    if (len > most) delta *= most / len;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      std::uniform_real_distribution<float> ux(0.15f, 0.85f), uy(0.25f, 0.75f);
+      Vector2 from(w * ux(rng_), h * uy(rng_));
+      Vector2 to = from + delta;
+      if (to.x < 0 || to.y < 0 || to.x >= w || to.y >= h || !RoomSurfaceAt(from)) continue;
+      finger_.Drag(from, to, 20 + Pick(10));
+      return "pan towards " + want->path;
+    }
+  }
+  // The view does not move (it is as far out as it goes): a double tap on the room beside the
+  // thing zooms in there.
+  Vector2 near(std::clamp(want->point.x, w * 0.1f, w * 0.9f), std::clamp(want->point.y, h * 0.1f, h * 0.9f));
+  for (float r = 0; r <= 0.4f * w; r += 12) {
+    for (int k = 0; k < 12; ++k) {
+      float a = 6.2831853f * k / 12;
+      Vector2 p = near + r * Vector2(std::cos(a), std::sin(a));
+      if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h || !RoomSurfaceAt(p)) continue;
+      finger_.Tap(p);
+      finger_.Tap(p);
+      Wait(55, "");
+      return "double tap beside " + want->path;
+    }
+  }
+  return "";
+}
+
 std::string Player::Pan(const ScreenView& view) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::uniform_real_distribution<float> ux(0.2f, 0.8f), uy(0.3f, 0.7f);
     Vector2 from(view.screenWidth * ux(rng_), view.screenHeight * uy(rng_));
-    if (!NothingAt(from)) continue;
+    if (!RoomSurfaceAt(from)) continue;
     std::uniform_real_distribution<float> d(-0.25f, 0.25f);
     Vector2 to = from + Vector2(view.screenWidth * d(rng_), view.screenHeight * d(rng_) * 0.5f);
     finger_.Drag(from, to, 15 + Pick(10));
@@ -976,7 +1030,9 @@ std::string Player::Decor(const ScreenView& view) {
     if (!g->activeInHierarchy()) continue;
     Vector3 at = g->transform()->position();
     if (auto* c = g->GetComponent<Collider>(); c && c->isLive()) at = c->bounds().center;
-    if ((spotPoint = ScreenOfWorld(at))) break;
+    // A spot under the interface takes no drop: the view has to move first.
+    if ((spotPoint = ScreenOfWorld(at)) && !InterfaceAt(*spotPoint)) break;
+    spotPoint.reset();
   }
   if (!items.empty() && spotPoint) {
     const Target* item = items.front();
@@ -991,9 +1047,16 @@ std::string Player::Decor(const ScreenView& view) {
     return "carry " + item->path + " to its spot" + (there ? "" : " (missed)");
   }
   // Free-style decor: a popped item goes anywhere it fits on the floor.
+  // A popped item: in its box's content, or over the floor's area but not where it was let go
+  // (a drop that found no place sends it back above the box, still hung under the area).
   std::vector<const Target*> loose;
-  for (auto& t : view.world)
-    if (t.PathHas("/Decorations/") && t.tag == "Untagged" && t.PathHas("Content/")) loose.push_back(&t);
+  for (auto& t : view.world) {
+    if (!t.PathHas("/Decorations/") || t.tag != "Untagged" || !t.object) continue;
+    if (!t.PathHas("Content/") && !t.PathHas("/FloorArea/")) continue;
+    auto at = placedAt_.find(t.object->GetInstanceID());
+    if (at != placedAt_.end() && glm::length(at->second - t.point) < 20) continue;
+    loose.push_back(&t);
+  }
   GameObject* floor = nullptr;
   for (auto& t : view.world)
     if (t.PathHas("/Decorations/")) {
@@ -1003,11 +1066,41 @@ std::string Player::Decor(const ScreenView& view) {
     }
   if (!loose.empty() && floor && Chance(70)) {
     const Target* item = loose[static_cast<size_t>(Pick(static_cast<int>(loose.size())))];
-    std::uniform_real_distribution<float> u(-0.3f, 0.3f);
-    Vector3 spot = floor->transform()->position() + Vector3(u(rng_), 0, u(rng_));
-    if (auto to = ScreenOfWorld(spot)) {
-      finger_.Drag(item->point, *to, 12 + Pick(12), 2);
-      return "drag " + item->path + " onto the floor";
+    Bounds area = floor->GetComponent<Collider>() && floor->GetComponent<Collider>()->isLive()
+                      ? floor->GetComponent<Collider>()->bounds()
+                      : Bounds(floor->transform()->position(), Vector3(0.2f));
+    // Anywhere on the area: a player tries another spot when one is taken.
+    std::uniform_real_distribution<float> u(0.08f, 0.92f);
+    Vector3 spot(area.min().x + area.size().x * u(rng_), area.max().y, area.min().z + area.size().z * u(rng_));
+    if (auto to = ScreenOfWorld(spot); to && !InterfaceAt(*to)) {
+      // While it has no place under the finger the item shows see-through: the finger moves
+      // round the spot until it shows solid, and lets go there.
+      Ref<GameObject> carried = item->object;
+      std::map<Renderer*, std::shared_ptr<Material>> looks;
+      for (Renderer* r : carried->GetComponentsInChildren<Renderer>()) looks[r] = r->sharedMaterial();
+      auto seeThrough = [carried, &looks] {
+        if (!carried) return false;
+        for (Renderer* r : carried->GetComponentsInChildren<Renderer>())
+          if (auto m = r->sharedMaterial(); m && m != looks[r] && m->color().a < 0.99f) return true;
+        return false;
+      };
+      Vector2 start = item->point;
+      finger_.Down(start);
+      for (int i = 1; i <= 20; ++i) finger_.Move(start + (*to - start) * (i / 20.0f));
+      bool there = false;
+      for (int k = 0; k < 60; ++k) {
+        finger_.Move(*to + (3.0f * k) * Vector2(std::cos(0.9f * k), std::sin(0.9f * k)));
+        finger_.Move(*to + (3.0f * k) * Vector2(std::cos(0.9f * k), std::sin(0.9f * k)));
+        if ((there = !seeThrough())) break;
+      }
+      for (int i = 0; i < 5; ++i) finger_.Move(finger_.at());
+      finger_.Up(finger_.at());
+      // Where it rests once let go: away from where it was taken, it has found a place.
+      int id = carried ? carried->GetInstanceID() : 0;
+      Wait(12, "");
+      for (auto& t : Observe().world)
+        if (t.object && t.object->GetInstanceID() == id && glm::length(t.point - start) > 15) placedAt_[id] = t.point;
+      return "carry " + item->path + " onto the floor" + (there ? "" : " (missed)");
     }
   }
   for (auto& t : view.world)

@@ -83,6 +83,9 @@ class Player {
   std::string Decor(const ScreenView& view);
   // A drag on the room where nothing takes taps: the camera moves.
   std::string Pan(const ScreenView& view);
+  // Something the room needs lies under the interface or off the screen: the view is dragged
+  // towards it, or zoomed in next to it with a double tap when a drag does not move it.
+  std::string Reach(const ScreenView& view);
   // What the open option bar's three buttons offer, as they show it now.
   void ReadBar();
 
@@ -116,6 +119,10 @@ class Player {
   double barSince_ = -1;                         // what the open bar's buttons showed before a preview
   std::set<std::pair<std::string, std::string>> wrongBox_;  // trash item, box it does not go in
   std::map<std::string, int> tries_;          // how often a world object was tried
+  std::map<int, Engine::Vector2> placedAt_;   // free-style items let go on the floor: where they rest
+  std::string reachPath_;                     // what Reach is bringing into view, and how
+  int reachTries_ = 0;
+  Engine::Vector2 reachLast_{0};
   std::map<std::string, Engine::Vector2> lastSeen_, seenBefore_;  // world objects' points, this look and the last
   int endGroup_ = 0;                         // the claim sources of the end screen showing
   bool endCounted_ = false;
