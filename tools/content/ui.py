@@ -1037,30 +1037,6 @@ def daily_challenge():
     ])
 
 
-DAILY_CHALLENGE_DATA = {"rooms": [
-    {"roomName": "COSY BEDROOM", "roomColor": "#FF9A6B", "roomSprite": "UI/Sprites/HouseBody",
-     "bigRoomName": "BEDROOM", "siteSprites": [
-         {"nameSite": "Bedside", "siteSprite": "UI/Sprites/Lamp"},
-         {"nameSite": "Wardrobe", "siteSprite": "UI/Sprites/Door"},
-         {"nameSite": "Window Nook", "siteSprite": "UI/Sprites/Window"},
-         {"nameSite": "Toy Box", "siteSprite": "UI/Sprites/Box"},
-         {"nameSite": "Reading Spot", "siteSprite": "UI/Sprites/Heart"}]},
-    {"roomName": "SUNNY KITCHEN", "roomColor": "#5FB4EA", "roomSprite": "UI/Sprites/Window",
-     "bigRoomName": "KITCHEN", "siteSprites": [
-         {"nameSite": "Pantry", "siteSprite": "UI/Sprites/Box"},
-         {"nameSite": "Sink", "siteSprite": "UI/Sprites/Drop"},
-         {"nameSite": "Shelf", "siteSprite": "UI/Sprites/Lamp"},
-         {"nameSite": "Table", "siteSprite": "UI/Sprites/Star"},
-         {"nameSite": "Back Door", "siteSprite": "UI/Sprites/Door"}]},
-    {"roomName": "GARDEN HOUSE", "roomColor": "#6CC266", "roomSprite": "UI/Sprites/Roof",
-     "bigRoomName": "GARDEN", "siteSprites": [
-         {"nameSite": "Porch", "siteSprite": "UI/Sprites/Door"},
-         {"nameSite": "Flower Bed", "siteSprite": "UI/Sprites/Heart"},
-         {"nameSite": "Pond", "siteSprite": "UI/Sprites/Drop"},
-         {"nameSite": "Shed", "siteSprite": "UI/Sprites/Box"}]},
-]}
-
-
 def treasure_cell(root, n, pos):
     path = root + "/Item%d" % n
     icons, paths = reward_icons(path, 160, -110, 50)
@@ -1247,7 +1223,6 @@ def write_daily():
         write(os.path.join(RES, "UI", "Screens", name + ".json"), build())
     write(os.path.join(RES, "UI", "Screens", "HintsHandPress.json"), HAND_PRESS)
     write(os.path.join(RES, "UI", "Screens", "DailyBonusData.json"), DAILY_BONUS_DATA)
-    write(os.path.join(RES, "UI", "Screens", "DailyChallengeData.json"), DAILY_CHALLENGE_DATA)
     write(os.path.join(RES, "UI", "Screens", "TreasureHuntData.json"), TREASURE_HUNT_DATA)
 
 
