@@ -154,14 +154,17 @@ void Player::Account(const Target& t, const ScreenView& view) {
   if (t.tag == "pin") {
     // A pin opens its slot's bar: what it offers is read anew.
     barPin_ = p;
-    barRead_ = false;
+    ForgetBar();
     return;
   }
+  if (p.rfind(kBar, 0) == 0) ReadBar();
   if (p.rfind(kBar, 0) == 0 && EndsWith(p, "/Select")) {
-    // What the button offered before it was previewed (a preview marks it with a check).
-    int64_t paid = slotPaid_.count(barPin_) ? slotPaid_[barPin_] : 0;
+    // What the button offered before it was previewed (a preview marks it with a check); what
+    // the slot holds now is its last choice, also while the bar stays open.
+    int64_t paid = pendingSlot_ && pendingSlot_->first == barPin_ ? pendingSlot_->second
+                   : slotPaid_.count(barPin_)                   ? slotPaid_[barPin_]
+                                                                : 0;
     int i = p[kBar.size() + 3] - '1';
-    if (!barRead_) ReadBar();
     Offer offer = i >= 0 && i < 3 ? barSeen_[i] : Offer{};
     if (getenv("RR_BOT_DEBUG_SELECT"))
       fprintf(stderr, "SELECT %s pin %s offer %d price %lld paid %lld gold %d\n", p.c_str(), barPin_.c_str(),
@@ -273,10 +276,13 @@ void Player::Watch(const ScreenView& view) {
     dirty_ = true;
   }
   // An option's price is the slot's once the bar has closed on it.
-  if (pendingSlot_ && !Shown(kBar + "Btn1/Select") && !Shown(kBar + "Btn2/Select") && !Shown(kBar + "Btn3/Select")) {
+  bool barOpen = Shown(kBar + "Btn1/Select") || Shown(kBar + "Btn2/Select") || Shown(kBar + "Btn3/Select");
+  if (pendingSlot_ && !barOpen) {
     slotPaid_[pendingSlot_->first] = pendingSlot_->second;
     pendingSlot_.reset();
   }
+  if (barOpen) ReadBar();
+  else ForgetBar();
   // The end screen's gift card shows once the claim has been taken: its gold is due now.
   if (endGroup_ && Shown(kEnd + "PopupTicket")) {
     RequireOne(endGroup_, now + 3);
@@ -657,8 +663,10 @@ std::string Player::DailyChallenge(const ScreenView& view) {
     }
     // Nothing to play today (the day's site is done, or every room is): once the board has
     // settled without a tile taken.
-    if (!tileTapped_ && now_() - boardSince_ > 3) boardEmptyToday_ = true;
     if (tileTapped_) return Wait(10, "the challenge loads");
+    if (now_() - boardSince_ <= 3) return Wait(10, "the board settles");
+    boardEmptyToday_ = true;
+    dirty_ = true;
   }
   if (auto* t = view.Tap(kBoard + "Title/BtnClose")) return TapAt(*t, view, "close the board");
   return "";
@@ -846,6 +854,7 @@ std::string Player::Room(const ScreenView& view) {
     wrongBox_.clear();
     tries_.clear();
     placedAt_.clear();
+    freeMisses_ = 0;
     barPin_.clear();
     if (auto name = view.TextAt(kHud + "Sample/FrameSample/RoomName")) roomName_ = *name;
     return TapAt(*t, view, "tap to play");
@@ -896,8 +905,10 @@ std::string Player::Room(const ScreenView& view) {
 }
 
 void Player::ReadBar() {
+  // Each button's face is read once, as soon as it shows, before any preview marks it.
   barRead_ = true;
   for (int i = 0; i < 3; ++i) {
+    if (barSeen_[i].kind != Offer::Kind::Unknown) continue;
     std::string sel = kBar + "Btn" + std::to_string(i + 1) + "/Select";
     Offer o;
     if (Shown(sel + "/Ad")) o.kind = Offer::Kind::Ad;
@@ -905,7 +916,13 @@ void Player::ReadBar() {
     else if (Shown(sel + "/Check")) o.kind = Offer::Kind::Chosen;
     else if (Shown(sel + "/Free")) o.kind = Offer::Kind::Free;
     barSeen_[i] = o;
+    if (o.kind == Offer::Kind::Unknown) barRead_ = false;
   }
+}
+
+void Player::ForgetBar() {
+  barRead_ = false;
+  for (auto& o : barSeen_) o = Offer{};
 }
 
 std::string Player::Reach(const ScreenView& view) {
@@ -978,7 +995,6 @@ std::string Player::OptionBar(const ScreenView& view) {
     if (view.Tap(kBar + "Btn" + std::to_string(i))) open.push_back(i);
   if (open.empty()) {
     previewed_ = -1;
-    barRead_ = false;
     barSince_ = -1;
     return "";
   }
@@ -1057,6 +1073,16 @@ std::string Player::Decor(const ScreenView& view) {
     if (at != placedAt_.end() && glm::length(at->second - t.point) < 20) continue;
     loose.push_back(&t);
   }
+  // One that keeps finding no room: a placed one is moved over to make some.
+  if (!loose.empty() && freeMisses_ >= 4) {
+    freeMisses_ = 0;
+    for (auto& t : view.world)
+      if (t.object && placedAt_.count(t.object->GetInstanceID()) && Chance(50)) {
+        placedAt_.erase(t.object->GetInstanceID());
+        loose = {&t};
+        break;
+      }
+  }
   GameObject* floor = nullptr;
   for (auto& t : view.world)
     if (t.PathHas("/Decorations/")) {
@@ -1069,9 +1095,11 @@ std::string Player::Decor(const ScreenView& view) {
     Bounds area = floor->GetComponent<Collider>() && floor->GetComponent<Collider>()->isLive()
                       ? floor->GetComponent<Collider>()->bounds()
                       : Bounds(floor->transform()->position(), Vector3(0.2f));
-    // Anywhere on the area: a player tries another spot when one is taken.
-    std::uniform_real_distribution<float> u(0.08f, 0.92f);
-    Vector3 spot(area.min().x + area.size().x * u(rng_), area.max().y, area.min().z + area.size().z * u(rng_));
+    // Packed from one side, so that the last item still finds room; after a miss anywhere.
+    std::uniform_real_distribution<float> u(0.08f, 0.92f), jitter(-0.04f, 0.04f);
+    float fx = freeMisses_ ? u(rng_) : std::min(0.9f, (2.0f * static_cast<float>(placedAt_.size()) + 1.3f) / 7.0f) + jitter(rng_);
+    float fz = freeMisses_ ? u(rng_) : 0.5f + jitter(rng_);
+    Vector3 spot(area.min().x + area.size().x * fx, area.max().y, area.min().z + area.size().z * fz);
     if (auto to = ScreenOfWorld(spot); to && !InterfaceAt(*to)) {
       // While it has no place under the finger the item shows see-through: the finger moves
       // round the spot until it shows solid, and lets go there.
@@ -1084,14 +1112,30 @@ std::string Player::Decor(const ScreenView& view) {
           if (auto m = r->sharedMaterial(); m && m != looks[r] && m->color().a < 0.99f) return true;
         return false;
       };
+      auto seen = [carried]() -> std::optional<Vector2> {
+        if (!carried || !carried->activeInHierarchy()) return std::nullopt;
+        return ScreenOfWorld(carried->transform()->position());
+      };
       Vector2 start = item->point;
       finger_.Down(start);
-      for (int i = 1; i <= 20; ++i) finger_.Move(start + (*to - start) * (i / 20.0f));
-      bool there = false;
-      for (int k = 0; k < 60; ++k) {
-        finger_.Move(*to + (3.0f * k) * Vector2(std::cos(0.9f * k), std::sin(0.9f * k)));
-        finger_.Move(*to + (3.0f * k) * Vector2(std::cos(0.9f * k), std::sin(0.9f * k)));
-        if ((there = !seeThrough())) break;
+      finger_.Move(start + Vector2(0, 8));
+      // The item rides above the finger: steered by eye until it shows over the spot.
+      Vector2 f = finger_.at();
+      for (int i = 0; i < 60; ++i) {
+        auto now = seen();
+        if (!now) break;
+        Vector2 error = *to - *now;
+        float e = glm::length(error);
+        if (e < 8) break;
+        if (e > 30) error *= 30 / e;
+        f += error;
+        finger_.Move(f);
+      }
+      bool there = !seeThrough();
+      for (int k = 1; k < 50 && !there; ++k) {
+        finger_.Move(f + (3.0f * k) * Vector2(std::cos(0.9f * k), std::sin(0.9f * k)));
+        finger_.Move(finger_.at());
+        there = !seeThrough();
       }
       for (int i = 0; i < 5; ++i) finger_.Move(finger_.at());
       finger_.Up(finger_.at());
@@ -1100,6 +1144,7 @@ std::string Player::Decor(const ScreenView& view) {
       Wait(12, "");
       for (auto& t : Observe().world)
         if (t.object && t.object->GetInstanceID() == id && glm::length(t.point - start) > 15) placedAt_[id] = t.point;
+      freeMisses_ = placedAt_.count(id) ? 0 : freeMisses_ + 1;
       return "carry " + item->path + " onto the floor" + (there ? "" : " (missed)");
     }
   }

@@ -88,6 +88,7 @@ class Player {
   std::string Reach(const ScreenView& view);
   // What the open option bar's three buttons offer, as they show it now.
   void ReadBar();
+  void ForgetBar();
 
   bool WantNextDay() const;
   // The object stands where the last look saw it (it has landed, it is not flying in).
@@ -120,6 +121,7 @@ class Player {
   std::set<std::pair<std::string, std::string>> wrongBox_;  // trash item, box it does not go in
   std::map<std::string, int> tries_;          // how often a world object was tried
   std::map<int, Engine::Vector2> placedAt_;   // free-style items let go on the floor: where they rest
+  int freeMisses_ = 0;                        // drops in a row that found no room
   std::string reachPath_;                     // what Reach is bringing into view, and how
   int reachTries_ = 0;
   Engine::Vector2 reachLast_{0};
