@@ -145,9 +145,15 @@ void Player::Account(const Target& t, const ScreenView& view) {
     dirty_ = true;
     return ledger_.Add(s);
   };
-  if (p.rfind(kOffers, 0) == 0 && EndsWith(p, "/ButtonSelect")) {
-    auto price = NumberIn(t.label).value_or(0);
-    if (Shown(p + "/IconTicket")) add("a room bought for a ticket", 0, -1, RestoreRule::GoldBefore, 5);
+  // A room's card buys it as its button does.
+  bool card = p.rfind(kOffers, 0) == 0 && p.find('/', kOffers.size()) == std::string::npos;
+  if (p.rfind(kOffers, 0) == 0 && (EndsWith(p, "/ButtonSelect") || card)) {
+    std::string button = card ? p + "/ButtonSelect" : p;
+    int64_t price = 0;
+    if (GameObject* g = FindShown(button))
+      if (Text* label = g->GetComponentInChildren<Text>()) price = NumberIn(label->text()).value_or(0);
+    if (!price) price = NumberIn(t.label).value_or(0);
+    if (Shown(button + "/IconTicket")) add("a room bought for a ticket", 0, -1, RestoreRule::GoldBefore, 5);
     else add("a room bought for " + std::to_string(price) + " gold", -price, 0, RestoreRule::GoldBefore, 5);
     return;
   }
@@ -224,9 +230,9 @@ void Player::Account(const Target& t, const ScreenView& view) {
     add("a room bought with an advertisement", 0, 0, RestoreRule::GoldBefore, 30);
     return;
   }
-  if ((p == "Canvas/SelectRoom/ChatBox/BtnSkipAll" || p == "Canvas/SelectRoom/ChatBox/BtnSkip") && !giftSeen_ &&
-      figures_.roomsPlayed >= 1) {
-    // The first story after the tutorial room ends with the starting gold.
+  if ((p == "Canvas/SelectRoom/ChatBox/BtnSkipAll" || p == "Canvas/SelectRoom/ChatBox/BtnSkip") && !giftSeen_) {
+    // The first story after the tutorial room ends with the starting gold (also when the
+    // tutorial's end screen was never seen: the game was quit after its last tap).
     if (!giftGroup_) giftGroup_ = ledger_.NewGroup();
     bool open = false;
     for (auto& s : ledger_.open()) open |= s.group == giftGroup_;
@@ -234,6 +240,8 @@ void Player::Account(const Target& t, const ScreenView& view) {
     return;
   }
   if ((p == kBonus + "ButtonTap" || p == kBonus + "ButtonWatchAds") && Shown(kBonus + "ButtonTap/LabelClaim")) {
+    // Whichever finger took it (an extra tap too), the advertisement's claim pays double.
+    bonusX2_ = p == kBonus + "ButtonWatchAds";
     if (!bonusGroup_) bonusGroup_ = ledger_.NewGroup();
     OpenAny(bonusGroup_, "the daily bonus", RestoreRule::AddSame, 40);
     return;
@@ -299,8 +307,20 @@ void Player::Watch(const ScreenView& view) {
   if (!Shown(kEnd + "PopupTicket") && !Shown(kEnd + "Popup")) endCounted_ = false;
   // The story's gift: claimed once it is stored as given.
   if (giftSource_ && ledger_.IsOpen(giftSource_) && PlayerPrefs::GetInt("PlayerData.FirstTimeGoldClaimed", 0) != 0) {
-    ledger_.Require(giftSource_, now + 4);
+    // Credited already, matched to the amount not shown yet: it has to be the one the chat said.
+    if (ledger_.GroupSettled(giftGroup_)) {
+      auto said = std::find_if(ledger_.open().begin(), ledger_.open().end(),
+                               [this](const Source& x) { return x.id == giftSource_; });
+      auto got = ledger_.SettledByAny(giftGroup_);
+      if (said != ledger_.open().end() && got && got->first != said->gold)
+        ledger_.Flag("the story's gift said " + std::to_string(said->gold) + " gold and " +
+                     std::to_string(got->first) + " came");
+      ledger_.Drop(giftSource_);
+    } else {
+      ledger_.Require(giftSource_, now + 4);
+    }
     giftSource_ = 0;
+    dirty_ = true;
   }
   // The story's gift: the chat says how much ("Here is 10000 gold ...").
   if (!giftSource_ && !giftSeen_) {
@@ -447,7 +467,8 @@ std::string Player::Noise(const ScreenView& view) {
     if (all.empty()) return "";
     const Target* t = all[static_cast<size_t>(Pick(static_cast<int>(all.size())))];
     if (t->PathHas("NativeAds") || t->PathHas("BtnSubscribe")) return "";
-    Account(*t, view);
+    // A pin answers a tap, not a press held this long: its bar does not open.
+    if (t->tag != "pin") Account(*t, view);
     finger_.LongPress(t->point, 30 + Pick(60));
     return "long press " + t->path;
   }
@@ -925,10 +946,10 @@ void Player::ForgetBar() {
   for (auto& o : barSeen_) o = Offer{};
 }
 
-std::string Player::Reach(const ScreenView& view) {
+std::string Player::Reach(const ScreenView& view, const std::string& tag) {
   const Target* want = nullptr;
   for (auto& t : view.hidden)
-    if (!(t.tag == "pin" && Shown(t.path + "/Circle/Done"))) {
+    if (!(t.tag == "pin" && Shown(t.path + "/Circle/Done")) && (tag.empty() || t.tag == tag)) {
       want = &t;
       break;
     }
@@ -1022,14 +1043,29 @@ std::string Player::Trash(const ScreenView& view) {
   auto items = view.WorldTagged("trash");
   auto boxes = view.WorldTagged("box_trash");
   if (items.empty() || boxes.empty()) return "";
-  const Target* item = items[static_cast<size_t>(Pick(static_cast<int>(items.size())))];
+  // Items with a box on screen not yet found wrong for them; when every one has been tried, the
+  // right box lies out of reach (under the interface, off the screen): the view goes there.
+  std::vector<const Target*> open;
+  for (auto* it : items)
+    for (auto* b : boxes)
+      if (!wrongBox_.count({it->path, b->path})) {
+        open.push_back(it);
+        break;
+      }
+  if (open.empty()) {
+    for (auto& h : view.hidden)
+      if (h.tag == "box_trash") return Reach(view, "box_trash");
+    // Or it stands behind the others: taping them up (the pins) clears the view first.
+    if (++trashStalls_ < 40) return "";
+    trashStalls_ = 0;
+    wrongBox_.clear();
+    open = items;
+  }
+  const Target* item = open[static_cast<size_t>(Pick(static_cast<int>(open.size())))];
   std::vector<const Target*> candidates;
   for (auto* b : boxes)
     if (!wrongBox_.count({item->path, b->path})) candidates.push_back(b);
-  if (candidates.empty()) {
-    for (auto* b : boxes) wrongBox_.erase({item->path, b->path});
-    candidates = boxes;
-  }
+  if (candidates.empty()) candidates = boxes;
   const Target* box = candidates[static_cast<size_t>(Pick(static_cast<int>(candidates.size())))];
   finger_.Drag(item->point, box->point, 10 + Pick(10));
   Wait(2, "");

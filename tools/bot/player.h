@@ -85,7 +85,7 @@ class Player {
   std::string Pan(const ScreenView& view);
   // Something the room needs lies under the interface or off the screen: the view is dragged
   // towards it, or zoomed in next to it with a double tap when a drag does not move it.
-  std::string Reach(const ScreenView& view);
+  std::string Reach(const ScreenView& view, const std::string& tag = "");
   // What the open option bar's three buttons offer, as they show it now.
   void ReadBar();
   void ForgetBar();
@@ -121,6 +121,7 @@ class Player {
   std::set<std::pair<std::string, std::string>> wrongBox_;  // trash item, box it does not go in
   std::map<std::string, int> tries_;          // how often a world object was tried
   std::map<int, Engine::Vector2> placedAt_;   // free-style items let go on the floor: where they rest
+  int trashStalls_ = 0;                       // looks with every box on screen found wrong for every item
   int freeMisses_ = 0;                        // drops in a row that found no room
   std::string reachPath_;                     // what Reach is bringing into view, and how
   int reachTries_ = 0;
