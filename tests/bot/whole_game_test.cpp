@@ -25,10 +25,7 @@ class WholeGameTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-// Off until the game runs it through: from a fresh folder with seed 3 the bot now claims 14 rooms,
-// then in Room10 (and Room2) the free-style decor items find no free cell on the floor's area
-// with the options the bot chose (every drop shows see-through and goes back above the box).
-TEST_F(WholeGameTest, DISABLED_everyRoomTwoTreasureHuntsAndAWeekOfDailies) {
+TEST_F(WholeGameTest, everyRoomTwoTreasureHuntsAndAWeekOfDailies) {
   Bot::BotOptions o;
   o.dataDir = dir_.string();
   o.seed = 3;

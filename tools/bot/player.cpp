@@ -657,6 +657,7 @@ std::string Player::DailyChallenge(const ScreenView& view) {
   if (!Shown(kBoard)) {
     boardSince_ = -1;
     tileTapped_ = false;
+    boardSwipes_ = 0;
     return "";
   }
   if (boardSince_ < 0) boardSince_ = now_();
@@ -685,6 +686,14 @@ std::string Player::DailyChallenge(const ScreenView& view) {
     // Nothing to play today (the day's site is done, or every room is): once the board has
     // settled without a tile taken.
     if (tileTapped_) return Wait(10, "the challenge loads");
+    // The rooms further down are below the fold: the board is swiped up a few times.
+    if (boardSwipes_ < 5) {
+      ++boardSwipes_;
+      Vector2 from(view.screenWidth * 0.06f, view.screenHeight * 0.3f);
+      finger_.Drag(from, from + Vector2(0, view.screenHeight * 0.4f), 20, 2);
+      Wait(30, "");
+      return "swipe the board up";
+    }
     if (now_() - boardSince_ <= 3) return Wait(10, "the board settles");
     boardEmptyToday_ = true;
     dirty_ = true;
@@ -749,8 +758,13 @@ std::string Player::Minigame(const ScreenView& view) {
     for (auto& t : view.taps)
       if (t.path.rfind("Canvas/ItemList/", 0) == 0 && t.PathHas("/Content/")) buttons.push_back(&t);
     GameObject* floor = nullptr;
-    for (auto& t : view.world)
-      if (t.path.rfind("Minigame/", 0) == 0 && t.name == "Floor") floor = t.object.get();
+    // The room's floor, seen itself or under what already stands on it.
+    for (auto& t : view.world) {
+      if (t.path.rfind("Minigame/", 0) != 0) continue;
+      if (t.name == "Floor") floor = t.object.get();
+      else if (size_t at = t.path.find("/Floor/"); at != std::string::npos && !floor)
+        floor = GameObject::Find(t.path.substr(0, at + 6));
+    }
     if (!buttons.empty() && floor) {
       const Target* b = buttons[static_cast<size_t>(Pick(static_cast<int>(buttons.size())))];
       Bounds area = floor->GetComponent<Collider>() ? floor->GetComponent<Collider>()->bounds()
@@ -774,7 +788,7 @@ std::string Player::Minigame(const ScreenView& view) {
   auto items = std::vector<const Target*>();
   for (auto& t : view.world)
     if (t.PathHas("/Belt/") && t.tag != "pin") items.push_back(&t);
-  if (items.empty()) return Wait(10, "the minigame");
+  if (items.empty()) return Wait(10, "nothing to act on in the minigame");
   const Target* item = items[static_cast<size_t>(Pick(static_cast<int>(items.size())))];
   // Where the site is: its own body, drawn by the main camera.
   GameObject* siteObject = nullptr;
@@ -783,7 +797,7 @@ std::string Player::Minigame(const ScreenView& view) {
       siteObject = t->gameObject();
       break;
     }
-  if (!siteObject) return Wait(10, "the minigame");
+  if (!siteObject) return Wait(10, "nothing to act on in the minigame");
   if (Chance(10)) {
     for (auto& t : view.world)
       if (t.name.find("Drawer") != std::string::npos) return TapAt(t, view, "a drawer");
@@ -795,11 +809,11 @@ std::string Player::Minigame(const ScreenView& view) {
     if (!any) b = r->bounds(), any = true;
     else b.Encapsulate(r->bounds());
   }
-  if (!any) return Wait(10, "the minigame");
+  if (!any) return Wait(10, "nothing to act on in the minigame");
   std::uniform_real_distribution<float> u(0.1f, 0.9f);
   Vector3 spot(b.min().x + b.size().x * u(rng_), b.min().y + b.size().y * u(rng_), b.center.z);
   auto to = ScreenOfWorld(spot);
-  if (!to) return Wait(10, "the minigame");
+  if (!to) return Wait(10, "nothing to act on in the minigame");
   finger_.Drag(item->point, *to, 12 + Pick(12), 2);
   return "drag " + item->path + " onto the site";
 }

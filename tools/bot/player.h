@@ -146,6 +146,7 @@ class Player {
   double bonusSince_ = 0;
   double boardSince_ = -1;
   bool tileTapped_ = false;  // when the daily-challenge board was first seen this time
+  int boardSwipes_ = 0;      // swipes of the board this time it is open
   std::string settingsPlan_;  // what the settings were opened for: "", "toggle", "restart", "home"
 
   // This day (kept in the journal).
