@@ -176,20 +176,27 @@ void Player::Account(const Target& t, const ScreenView& view) {
       fprintf(stderr, "SELECT %s pin %s offer %d price %lld paid %lld gold %d\n", p.c_str(), barPin_.c_str(),
               static_cast<int>(offer.kind), (long long)offer.price, (long long)paid,
               PlayerPrefs::GetInt("PlayerData.Gold", 0));
-    if (offer.kind == Offer::Kind::Ad) {
+    // Which slot a bar belongs to is not always plain (a bar left open while a delivery opens):
+    // what comes back is what this slot was paid, or else what another slot of the room was.
+    std::set<int64_t> back{paid};
+    for (auto& [pin, v] : slotPaid_) back.insert(v);
+    if (pendingSlot_) back.insert(pendingSlot_->second);
+    auto each = [&](const std::string& what, int64_t price, int64_t ticket) {
       int g = ledger_.NewGroup();
-      add("an advertisement option for a ticket, " + std::to_string(paid) + " gold given back", paid, -1,
-          RestoreRule::Keep, 5, g);
-      add("an advertisement option for a ticket", 0, -1, RestoreRule::Keep, 5, g);
+      for (int64_t v : back)
+        if (v != 0 || price != 0 || ticket != 0)
+          add(what + ", " + std::to_string(v) + " gold given back", v - price, ticket, RestoreRule::Keep, 5, g);
+    };
+    if (offer.kind == Offer::Kind::Ad) {
+      back.insert(0);
+      each("an advertisement option for a ticket", 0, -1);
       pendingSlot_ = {barPin_, 0};
     } else if (offer.kind == Offer::Kind::Gold) {
-      if (offer.price != 0 || paid != 0)
-        add("an option for " + std::to_string(offer.price) + " gold, " + std::to_string(paid) + " given back",
-            paid - offer.price, 0, RestoreRule::Keep, 5);
+      each("an option for " + std::to_string(offer.price) + " gold", offer.price, 0);
       pendingSlot_ = {barPin_, offer.price};
     } else if (offer.kind == Offer::Kind::Free) {
       // Shown free: nothing is charged and what was paid for the slot is given back.
-      if (paid != 0) add("a free option, " + std::to_string(paid) + " given back", paid, 0, RestoreRule::Keep, 5);
+      each("a free option", 0, 0);
       pendingSlot_ = {barPin_, 0};
     }
     return;
@@ -221,8 +228,11 @@ void Player::Account(const Target& t, const ScreenView& view) {
   if (p == kTicket + "BtnClaim" && Shown(kTicket + "Title/TitleSelectFurniture") && pendingSlot_) {
     // What was paid for the slot before comes back with the choice.
     int64_t paid = slotPaid_.count(pendingSlot_->first) ? slotPaid_[pendingSlot_->first] : 0;
-    if (paid) add("an option after the advertisement, " + std::to_string(paid) + " given back", paid, 0,
-                  RestoreRule::Keep, 40);
+    std::set<int64_t> back{paid};
+    for (auto& [pin, v] : slotPaid_) back.insert(v);
+    int g = ledger_.NewGroup();
+    for (int64_t v : back)
+      if (v) add("an option after the advertisement, " + std::to_string(v) + " given back", v, 0, RestoreRule::Keep, 40, g);
     pendingSlot_->second = 0;
     return;
   }
@@ -727,29 +737,14 @@ std::string Player::Minigame(const ScreenView& view) {
     }
     if (now_() - bonusSince_ < 0.6) return Wait(6, "the bonus counts up");
     bool x = more && (Chance(30) || !plain);
-    auto amount = x ? NumberAt(ui + "Phase2/Popup/Roulette/BtnMore/Reward")
-                    : NumberAt(ui + "Phase2/Popup/BonusText");
+    // The coins are taken as credited (an amount the screen is still counting up to).
     std::string did = TapAt(x ? *more : *plain, view, x ? "claim the roulette's coins" : "claim the coins");
-    if (x) amount = NumberAt(ui + "Phase2/Popup/Roulette/BtnMore/Reward").has_value()
-                        ? NumberAt(ui + "Phase2/Popup/Roulette/BtnMore/Reward")
-                        : amount;
-    if (amount && *amount > 0 && !minigameSource_ && !ledger_.GroupSettled(minigameGroup_)) {
-      Source s;
-      s.what = "the daily challenge's " + std::to_string(*amount) + " coins";
-      s.gold = *amount;
-      s.rule = RestoreRule::GoldAfter;
-      s.deadline = now_() + 40;
-      s.group = minigameGroup_;
-      minigameSource_ = ledger_.Add(s);
-      dirty_ = true;
-    }
     return did;
   }
   if (auto* t = view.Tap(ui + "Phase3/Popup/BtnMoreTime"); t && Chance(60)) return TapAt(*t, view, "more time");
   if (auto* t = view.Tap(ui + "Phase3/Popup/BtnNoThanks")) return TapAt(*t, view, "no more time");
   if (auto* t = view.Tap(ui + "Phase4/Popup/BtnReplay")) return TapAt(*t, view, "replay");
   minigameCounted_ = false;
-  minigameSource_ = 0;
   minigameGroup_ = 0;
   // The room phase: a vertical swipe takes a finished site (or a bonus item) out of the list at
   // the bottom, and it goes anywhere it fits on the room's floor.

@@ -140,7 +140,6 @@ class Player {
   int giftGroup_ = 0;
   int bonusGroup_ = 0;
   int minigameGroup_ = 0;
-  int minigameSource_ = 0;
   bool minigameCounted_ = false;
   std::string bonusSeen_;  // the minigame's bonus label as last read, and since when
   double bonusSince_ = 0;
