@@ -390,7 +390,7 @@ def canvas():
     return rect("Canvas", stretch=True, components=[
         {"type": "Engine.Canvas", "sortingOrder": 5},
         {"type": "Engine.CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920],
-         "matchWidthOrHeight": 0.5}], children=[
+         "screenMatchMode": "Expand", "matchWidthOrHeight": 0.5}], children=[
         # Below the main scene's counters, which stay on.
         rect("TimeCounter", (0, -260), (300, 120), anchor=(0.5, 1), active=False, components=[
             txt("180", 80, BROWN), {"type": "TimeCounter", "timeText": "Canvas/TimeCounter"}]),

@@ -347,11 +347,14 @@ def in_game():
              children=[label("Label", "TAP TO PLAY", (0, 4), (520, 130), 62, WHITE)]),
     ])
 
-    hint_overlay = rect("Hint", (0, 0), (840, 1000), active=False, scale=(0, 0, 0),
+    # The goal flies in to its anchor, which sits high enough that tap to continue stays above the
+    # collapsible banner asked for with it (expanded, and the medium rectangle while it loads); as
+    # wide as the target picture, between the HUD's native icon slots.
+    hint_overlay = rect("Hint", (0, 0), (640, 880), anchor=(0.5, 0.6823), active=False, scale=(0, 0, 0),
                         components=[img("Card", sliced=True)], children=[
-        label("Heading", "YOUR GOAL", (0, 420), (760, 90), 56, BROWN),
-        rect("SpriteHint", (0, 20), (740, 640), components=[img("Picture", sliced=True, raycast=False)]),
-        rect("TapToContinue", (0, -400), (520, 130), active=False, scale=(0, 0, 0),
+        label("Heading", "YOUR GOAL", (0, 360), (600, 90), 56, BROWN),
+        rect("SpriteHint", (0, 30), (580, 500), components=[img("Picture", sliced=True, raycast=False)]),
+        rect("TapToContinue", (0, -350), (520, 130), active=False, scale=(0, 0, 0),
              components=[img("BtnGreen", sliced=True), button(root, "OnButtonCloseHint", hud, hint + "/TapToContinue")],
              children=[label("Label", "TAP TO CONTINUE", (0, 3), (500, 110), 48, WHITE)]),
     ])
