@@ -30,6 +30,7 @@
 #include "screens/ui_controller.h"
 #include "screens/ui_daily_challenge.h"
 #include "screens/ui_end.h"
+#include "tests/support/no_network.h"
 
 namespace BenchScreens {
 
@@ -126,6 +127,8 @@ class Driver {
     Engine::PlayerPrefs::SetInt("PlayerData.Gold", gold);
     Engine::PlayerPrefs::SetInt("PlayerData.GoldBeforeBuyNewRoom", gold);
     Engine::PlayerPrefs::SetInt("PlayerData.Ticket", tickets);
+    // The same screens on every machine: no no-internet panel over them.
+    TestSupport::WithoutNetwork();
     if (!bonusOpen)
       Engine::PlayerPrefs::SetString("PlayerData.DailyBonus", "{\"currentId\": 0, \"dateClaim\": \"" +
                                                                   Scripts::UI::DailyDate::NowText() +

@@ -2,7 +2,7 @@
 // phone's half size (540x960, target 4 ms) and at full size (1080x1920, target 16 ms). Each screen
 // is drawn by the reference path and then by the fast path on the same game state, so the two
 // stand side by side in one run.
-//   target_x:   the target time over the frame time (1 or more meets the target)
+//   vs_target:  the frame time over the target (below 1 meets it)
 //   speedup:    the reference path's frame time over this one (fast path only)
 //   threads:    threads the fast path shares its rows with (RR_PAINT_THREADS sets them)
 // With RR_BENCH_SHOTS set to a folder, the last frame of each is written there as a PNG.
@@ -74,7 +74,7 @@ void PaintScreen(benchmark::State& state, const std::string& name, Screen s, int
   double perFrame = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count() /
                     static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
   const double targetSeconds = w <= 540 ? 0.004 : 0.016;
-  state.counters["target_x"] = targetSeconds / perFrame;
+  state.counters["vs_target"] = perFrame / targetSeconds;
   auto key = std::make_tuple(s, w, h);
   if (path == SoftwarePainter::Path::Reference) {
     ReferenceTimes()[key] = perFrame;

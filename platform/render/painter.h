@@ -28,6 +28,10 @@ class Painter {
   // Clip rectangle in screen pixels (scroll views, masks); nested clips intersect.
   virtual void PushClip(const Rect& r) = 0;
   virtual void PopClip() = 0;
+  // A whole frame's draws come between these: a painter may hold them and draw them together,
+  // so the target's pixels are complete only after EndFrame.
+  virtual void BeginFrame() {}
+  virtual void EndFrame() {}
 };
 
 }  // namespace Engine

@@ -456,16 +456,28 @@ void RenderService::RenderFrame(Painter& target) {
   // reference path too).
   const auto* soft = dynamic_cast<const SoftwarePainter*>(&target);
   texturePath_ = soft ? soft->path() : SoftwarePainter::Path::Fast;
-  target.Clear(Color::black());
   std::vector<Camera*> cams;
   for (Camera* c : cameras_)
     if (c->isActiveAndEnabled()) cams.push_back(c);
   std::stable_sort(cams.begin(), cams.end(), [](Camera* a, Camera* b) { return a->depth < b->depth; });
+  // Black under everything, unless the first screen camera clears the whole target anyway.
+  auto first = std::find_if(cams.begin(), cams.end(), [](Camera* c) { return !c->targetTexture; });
+  bool covered = false;
+  if (first != cams.end()) {
+    const Camera& c = **first;
+    Rect r = c.pixelRect();
+    covered = (c.clearFlags == CameraClearFlags::SolidColor || c.clearFlags == CameraClearFlags::Skybox) &&
+              r.width > 0 && r.height > 0 && r.x <= 0 && r.y <= 0 && r.xMax() >= target.width() &&
+              r.yMax() >= target.height();
+  }
+  target.BeginFrame();
+  if (!covered) target.Clear(Color::black());
   for (Camera* c : cams)
     if (c->targetTexture) RenderToTexture(*c);
   for (Camera* c : cams)
     if (!c->targetTexture) RenderCamera(*c, target, true);
   ctx_.Get<OverlayRegistry>().DrawAll(target);
+  target.EndFrame();
   lastFrame_ = ctx_.frameCount();
   inRender_ = false;
 }
@@ -479,7 +491,9 @@ void RenderService::RenderToTexture(Camera& cam) {
     rt->Fill(Color::clear());
   }
   SoftwarePainter p(*rt, texturePath_);
+  p.BeginFrame();
   RenderCamera(cam, p, false);
+  p.EndFrame();
   rt->Apply();
   rt->drawCount++;
 }

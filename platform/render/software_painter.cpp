@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <unordered_map>
 
 #include "platform/render/software_painter_kernels.h"
 #include "platform/render/software_painter_workers.h"
@@ -20,6 +23,9 @@ constexpr float kGuard = 8192.0f;   // vertices further off the target are clipp
 // Draws covering fewer pixels than this are not worth waking the workers for.
 constexpr int64_t kParallelPixels = 24 * 1024;
 constexpr int kMinBandRows = 8;
+// A band of rows that every draw of a held frame passes over before the next band: about what
+// stays in a core's own cache.
+constexpr int64_t kCacheBandBytes = 128 * 1024;
 
 inline uint8_t Byte(float v) {
   v = v <= 0 ? 0 : (v >= 1 ? 1 : v);
@@ -31,6 +37,21 @@ inline int64_t Fix(float f) { return static_cast<int64_t>(std::llround(static_ca
 inline int64_t FloorDiv(int64_t a, int64_t b) {  // b > 0
   int64_t q = a / b;
   return (a % b != 0 && a < 0) ? q - 1 : q;
+}
+
+// Along a row an edge function goes r, r + s, r + 2s...: the first step where it is at least
+// zero (s > 0, r < 0) and the last (s < 0, r >= 0). A float quotient, then checked exactly.
+inline int64_t FirstInside(int64_t r, int64_t s) {
+  int64_t k = static_cast<int64_t>(static_cast<double>(-r) / static_cast<double>(s));
+  while (r + k * s < 0) ++k;
+  while (k > 0 && r + (k - 1) * s >= 0) --k;
+  return k;
+}
+inline int64_t LastInside(int64_t r, int64_t s) {
+  int64_t k = static_cast<int64_t>(static_cast<double>(r) / static_cast<double>(-s));
+  while (k > 0 && r + k * s < 0) --k;
+  while (r + (k + 1) * s >= 0) ++k;
+  return k;
 }
 
 inline bool SameColor(const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; }
@@ -204,6 +225,58 @@ void GuardClip(const PaintVertex& a, const PaintVertex& b, const PaintVertex& c,
   for (size_t k = 1; k + 1 < poly.size(); ++k) emit(poly[0], poly[k], poly[k + 1]);
 }
 
+// What each row of a texture holds, worked out once per change of its pixels: the texels that
+// are not clear ([first, end)) and whether all of them are opaque. Lets a textured span leave
+// out what draws nothing and skip the blend where nothing shows through.
+struct TexelRows {
+  int id = 0;
+  uint64_t version = 0;
+  int w = 0, h = 0;
+  const uint8_t* data = nullptr;
+  std::vector<int32_t> first, end;
+  std::vector<uint8_t> opaque;
+  std::vector<uint8_t> uniform;  // not clear anywhere, and every texel the same
+  bool allOpaque = true;
+};
+
+std::shared_ptr<const TexelRows> RowsOf(const Texture2D& t) {
+  // Textures by instance id; entries held by a frame's draws outlive a clean-up.
+  thread_local std::unordered_map<int, std::shared_ptr<const TexelRows>> known;
+  const uint8_t* data = t.pixels().data();
+  auto it = known.find(t.GetInstanceID());
+  if (it != known.end() && it->second->version == t.version() && it->second->w == t.width() &&
+      it->second->h == t.height() && it->second->data == data)
+    return it->second;
+  if (known.size() > 4096) known.clear();
+  auto r = std::make_shared<TexelRows>();
+  r->id = t.GetInstanceID();
+  r->version = t.version();
+  r->w = t.width();
+  r->h = t.height();
+  r->data = data;
+  r->first.resize(r->h);
+  r->end.resize(r->h);
+  r->opaque.resize(r->h);
+  r->uniform.resize(r->h);
+  for (int y = 0; y < r->h; ++y) {
+    const uint8_t* row = data + static_cast<size_t>(y) * r->w * 4;
+    int a = 0, b = r->w;
+    while (a < b && row[a * 4 + 3] == 0) ++a;
+    while (b > a && row[(b - 1) * 4 + 3] == 0) --b;
+    bool full = a == 0 && b == r->w;
+    for (int x = a; full && x < b; ++x) full = row[x * 4 + 3] == 255;
+    bool same = a == 0 && b == r->w && row[3] != 0;
+    for (int x = 1; same && x < b; ++x) same = std::memcmp(row, row + x * 4, 4) == 0;
+    r->first[y] = a;
+    r->end[y] = b;
+    r->opaque[y] = full;
+    r->uniform[y] = same;
+    r->allOpaque = r->allOpaque && full;
+  }
+  known[r->id] = r;
+  return r;
+}
+
 }  // namespace
 
 // ---- the fast path's draws -------------------------------------------------------------------
@@ -215,6 +288,8 @@ struct SoftwarePainter::Batch {
   struct Quad {
     IRect px;  // pixels covered
     Kind kind;
+    const Texture2D* tex = nullptr;
+    std::shared_ptr<const TexelRows> texelRows;
     uint32_t fill = 0;
     PaintKernels::FlatSource flat{};
     PaintKernels::Tint tint{};
@@ -224,6 +299,7 @@ struct SoftwarePainter::Batch {
     double vBottom = 0, vTop = 0;
   };
   struct Tri {
+    const Texture2D* tex;
     size_t verts;  // its three vertices in `verts`, in the setup's order
     TriSetup setup;
     float invArea;
@@ -236,7 +312,6 @@ struct SoftwarePainter::Batch {
     size_t index;
   };
 
-  const Texture2D* tex = nullptr;
   uint8_t* pixels = nullptr;
   int W = 0, H = 0;
   std::vector<Draw> draws;
@@ -248,8 +323,7 @@ struct SoftwarePainter::Batch {
   int y0 = 0, y1 = 0;  // rows any draw touches
   int64_t pixelsCovered = 0;
 
-  void Reset(const Texture2D* t, Texture2D& target) {
-    tex = t;
+  void Reset(Texture2D& target) {
     pixels = target.pixels().data();
     W = target.width();
     H = target.height();
@@ -268,10 +342,29 @@ struct SoftwarePainter::Batch {
     pixelsCovered += area;
   }
   uint8_t* Row(int y) const { return pixels + static_cast<size_t>(H - 1 - y) * W * 4; }
+  // An opaque draw over `r` (the last one in): earlier draws that lie within it cannot show.
+  void Cover(const IRect& r) {
+    auto inside = [&](const Draw& d) {
+      if (d.kind == Kind::Triangle) {
+        const TriSetup& t = tris[d.index].setup;
+        return t.minX >= r.x0 && t.maxX < r.x1 && t.minY >= r.y0 && t.maxY < r.y1;
+      }
+      const IRect& p = quads[d.index].px;
+      return p.x0 >= r.x0 && p.x1 <= r.x1 && p.y0 >= r.y0 && p.y1 <= r.y1;
+    };
+    auto last = draws.end() - 1;
+    draws.erase(std::remove_if(draws.begin(), last, inside), last);
+  }
   // Once every draw is in: the triangles point at their own copies.
   void Seal() {
     for (Tri& t : tris)
       for (int k = 0; k < 3; ++k) t.setup.v[k] = &verts[t.verts + k];
+  }
+
+  // Rows [from, to) in bands that stay in the cache.
+  void DrawBands(int from, int to) const {
+    const int band = static_cast<int>(std::clamp<int64_t>(kCacheBandBytes / (static_cast<int64_t>(W) * 4 + 1), 4, 256));
+    for (int y = from; y < to; y += band) DrawRows(y, std::min(to, y + band));
   }
 
   void DrawRows(int from, int to) const {
@@ -291,8 +384,8 @@ struct SoftwarePainter::Batch {
       for (int y = ys; y < ye; ++y) PaintKernels::BlendSpan(Row(y), q.px.x0, q.px.x1, q.flat);
       return;
     }
-    const int tw = tex->width(), th = tex->height();
-    const uint8_t* texels = tex->pixels().data();
+    const int tw = q.tex->width(), th = q.tex->height();
+    const uint8_t* texels = q.tex->pixels().data();
     thread_local std::vector<uint16_t> row;
     row.resize(static_cast<size_t>(q.hi - q.lo + 2) * 4 + 8);
     const double span = static_cast<double>(q.yb - q.ya);
@@ -302,9 +395,43 @@ struct SoftwarePainter::Batch {
       double v = q.vBottom + (q.vTop - q.vBottom) * s;
       Tap r = PaintKernels::TapAt((1.0 - v) * th - 0.5, th);
       const size_t top = static_cast<size_t>(std::max(r.j, 0)), bottom = static_cast<size_t>(std::min(r.j + 1, th - 1));
-      PaintKernels::PremultipliedRow(texels + top * tw * 4, texels + bottom * tw * 4, tw, r.w0, r.w1, q.lo, q.hi + 1,
-                                     row.data());
-      PaintKernels::TexturedSpan(Row(y), q.px.x0, q.px.x1, &columns[q.columns], row.data(), q.lo, q.tint);
+      // The texels of these two rows that are not clear; a bottom row of no weight reads nothing.
+      const TexelRows& tr = *q.texelRows;
+      int a = tr.first[top], b = tr.end[top];
+      bool opaque = q.tint.opaque && tr.opaque[top];
+      if (r.w1) {
+        a = std::min(a, tr.first[bottom]);
+        b = std::max(b, tr.end[bottom]);
+        opaque = opaque && tr.opaque[bottom];
+      }
+      if (a >= b) continue;
+      if (tr.uniform[top] && (!r.w1 || tr.uniform[bottom])) {
+        // One colour all along the row (a gradient, say): worked out once, then filled or blended.
+        PaintKernels::FlatSource f = PaintKernels::TexelSource(texels + top * tw * 4, texels + bottom * tw * 4, r.w0,
+                                                              r.w1, q.tint);
+        if (opaque) PaintKernels::FillSpan(Row(y), q.px.x0, q.px.x1, PaintKernels::Opaque(f));
+        else PaintKernels::BlendSpan(Row(y), q.px.x0, q.px.x1, f);
+        continue;
+      }
+      // Columns reading only clear texels leave their pixels as they are. Texel columns run one
+      // way along the span, so those are at its ends.
+      const Column* cols = &columns[q.columns];
+      auto reads = [&](int i) {
+        const int j = cols[i].at / 4 + q.lo;
+        return j + 1 >= a && j < b;
+      };
+      int i0 = 0, i1 = q.px.x1 - q.px.x0;
+      while (i0 < i1 && !reads(i0)) ++i0;
+      while (i1 > i0 && !reads(i1 - 1)) --i1;
+      if (i0 >= i1) continue;
+      const int ja = cols[i0].at / 4 + q.lo, jb = cols[i1 - 1].at / 4 + q.lo;
+      const int lo = std::min(ja, jb), hi = std::max(ja, jb);
+      PaintKernels::PremultipliedRow(texels + top * tw * 4, texels + bottom * tw * 4, tw, r.w0, r.w1, lo, hi + 1,
+                                     row.data() + (lo - q.lo) * 4);
+      if (opaque)
+        PaintKernels::OpaqueTexturedSpan(Row(y), q.px.x0 + i0, q.px.x0 + i1, cols + i0, row.data(), q.tint);
+      else
+        PaintKernels::TexturedSpan(Row(y), q.px.x0 + i0, q.px.x0 + i1, cols + i0, row.data(), q.tint);
     }
   }
 
@@ -323,10 +450,10 @@ struct SoftwarePainter::Batch {
       int64_t first = 0, last = s.maxX - s.minX;
       for (int k = 0; k < 3 && first <= last; ++k) {
         if (sx[k] > 0) {
-          if (r[k] < 0) first = std::max(first, FloorDiv(-r[k] + sx[k] - 1, sx[k]));
+          if (r[k] < 0) first = std::max(first, FirstInside(r[k], sx[k]));
         } else if (sx[k] < 0) {
           if (r[k] < 0) last = -1;
-          else last = std::min(last, FloorDiv(r[k], -sx[k]));
+          else last = std::min(last, LastInside(r[k], sx[k]));
         } else if (r[k] < 0) {
           last = -1;
         }
@@ -344,7 +471,7 @@ struct SoftwarePainter::Batch {
       }
       int64_t w0 = r[0] + first * sx[0] - e0.bias, w1 = r[1] + first * sx[1] - e1.bias;
       for (int x = xs; x < xe; ++x, w0 += sx[0], w1 += sx[1])
-        ShadePixel(rowPx + static_cast<size_t>(x) * 4, s, w0, w1, t.invArea, tex);
+        ShadePixel(rowPx + static_cast<size_t>(x) * 4, s, w0, w1, t.invArea, t.tex);
     }
   }
 };
@@ -353,6 +480,60 @@ struct SoftwarePainter::Batch {
 
 SoftwarePainter::SoftwarePainter(Texture2D& target, Path path) : target_(target), path_(path) {}
 
+SoftwarePainter::~SoftwarePainter() { EndFrame(); }
+
+namespace {
+// Held frames' batches, kept with their capacity: a frame reuses the last one's.
+std::vector<std::unique_ptr<SoftwarePainter::Batch>>& SparePool() {
+  thread_local std::vector<std::unique_ptr<SoftwarePainter::Batch>> pool;
+  return pool;
+}
+
+
+// Textures let go while some painter holds a frame that may read them.
+struct Kept {
+  std::mutex m;
+  int holding = 0;
+  std::vector<std::shared_ptr<const Texture2D>> textures;
+};
+Kept& KeptTextures() {
+  static Kept k;
+  return k;
+}
+}  // namespace
+
+void SoftwarePainter::KeepWhileHeld(std::shared_ptr<const Texture2D> texture) {
+  Kept& k = KeptTextures();
+  std::lock_guard<std::mutex> lock(k.m);
+  if (k.holding > 0) k.textures.push_back(std::move(texture));
+}
+
+void SoftwarePainter::BeginFrame() {
+  if (path_ != Path::Fast || held_) return;
+  {
+    Kept& k = KeptTextures();
+    std::lock_guard<std::mutex> lock(k.m);
+    ++k.holding;
+  }
+  auto& pool = SparePool();
+  if (pool.empty()) pool.push_back(std::make_unique<Batch>());
+  held_ = pool.back().release();
+  pool.pop_back();
+  held_->Reset(target_);
+}
+
+void SoftwarePainter::EndFrame() {
+  if (!held_) return;
+  Batch* b = held_;
+  held_ = nullptr;
+  Paint(*b);
+  SparePool().emplace_back(b);
+  std::vector<std::shared_ptr<const Texture2D>> done;
+  Kept& k = KeptTextures();
+  std::lock_guard<std::mutex> lock(k.m);
+  if (--k.holding == 0) done.swap(k.textures);
+}
+
 void SoftwarePainter::SetThreads(int n) { PaintWorkers::Get().SetThreads(n); }
 int SoftwarePainter::threads() { return PaintWorkers::Get().threads(); }
 
@@ -360,6 +541,18 @@ void SoftwarePainter::Clear(const Color& c) {
   uint8_t px[4] = {Byte(c.r), Byte(c.g), Byte(c.b), Byte(c.a)};
   auto& p = target_.pixels();
   if (p.empty()) return;
+  if (held_) {
+    // Whatever the frame drew so far is covered: only the fill is left to draw.
+    held_->Reset(target_);
+    Batch::Quad q;
+    q.px = {0, 0, width(), height()};
+    q.kind = Batch::Kind::Fill;
+    q.fill = Packed(px);
+    held_->Rows(0, height(), static_cast<int64_t>(width()) * height());
+    held_->draws.push_back({q.kind, held_->quads.size()});
+    held_->quads.push_back(q);
+    return;
+  }
   if (path_ == Path::Fast && static_cast<int64_t>(width()) * height() >= kParallelPixels) {
     const uint32_t v = Packed(px);
     const int H = height(), W = width(), bands = std::max(1, std::min(H / kMinBandRows, threads() * 2));
@@ -472,8 +665,8 @@ void SoftwarePainter::FastTriangles(const std::vector<PaintVertex>& v, const std
                                     const Texture2D* tex) {
   // Reused between calls; named through a reference so the workers see this thread's batch.
   thread_local Batch scratch;
-  Batch& batch = scratch;
-  batch.Reset(tex, target_);
+  Batch& batch = held_ ? *held_ : scratch;
+  if (!held_) batch.Reset(target_);
   const float w = static_cast<float>(width()), h = static_cast<float>(height());
   auto valid = [&](size_t i) { return idx[i] < v.size() && idx[i + 1] < v.size() && idx[i + 2] < v.size(); };
   for (size_t i = 0; i + 2 < idx.size(); i += 3) {
@@ -497,17 +690,22 @@ void SoftwarePainter::FastTriangles(const std::vector<PaintVertex>& v, const std
     }
     AddTriangle(a, b, c, tex, batch);
   }
+  if (!held_) Paint(batch);
+}
+
+void SoftwarePainter::Paint(Batch& batch) {
   if (batch.draws.empty()) return;
   batch.Seal();
   const int rows = batch.y1 - batch.y0;
   const int workers = threads();
   if (workers <= 1 || batch.pixelsCovered < kParallelPixels || rows < 2 * kMinBandRows) {
-    batch.DrawRows(batch.y0, batch.y1);
+    batch.DrawBands(batch.y0, batch.y1);
     return;
   }
-  const int bands = std::max(1, std::min(rows / kMinBandRows, workers * 3));
+  // Small bands, so a thread the system puts aside holds up few rows.
+  const int bands = std::max(1, std::min(rows / kMinBandRows, workers * 4));
   const int y0 = batch.y0;
-  PaintWorkers::Get().Run(bands, [&](int k) { batch.DrawRows(y0 + rows * k / bands, y0 + rows * (k + 1) / bands); });
+  PaintWorkers::Get().Run(bands, [&](int k) { batch.DrawBands(y0 + rows * k / bands, y0 + rows * (k + 1) / bands); });
 }
 
 bool SoftwarePainter::AddQuad(const PaintVertex* const (&t)[6], const Texture2D* tex, Batch& batch) {
@@ -564,6 +762,7 @@ bool SoftwarePainter::AddQuad(const PaintVertex* const (&t)[6], const Texture2D*
 
   Batch::Quad q;
   q.px = px;
+  q.tex = tex;
   if (!tex) {
     if (c.a >= 0.999f) {
       const uint8_t fill[4] = {Byte(c.r), Byte(c.g), Byte(c.b), 255};
@@ -576,27 +775,36 @@ bool SoftwarePainter::AddQuad(const PaintVertex* const (&t)[6], const Texture2D*
   } else {
     q.kind = Batch::Kind::Textured;
     q.tint = PaintKernels::TintOf(c.r, c.g, c.b, c.a);
+    q.texelRows = RowsOf(*tex);
     const int tw = tex->width();
     q.columns = batch.columns.size();
     q.lo = tw;
     q.hi = -1;
     const double span = static_cast<double>(xb - xa);
+    thread_local std::vector<Tap> taps;
+    taps.clear();
     for (int x = px.x0; x < px.x1; ++x) {
       double s = (static_cast<double>(x) * kSub + kSub / 2 - static_cast<double>(xa)) / span;
       double uu = u[0] + (static_cast<double>(u[1]) - u[0]) * s;
       Tap tap = PaintKernels::TapAt(uu * tw - 0.5, tw);
       q.lo = std::min(q.lo, tap.j);
       q.hi = std::max(q.hi, tap.j);
-      batch.columns.push_back(PaintKernels::ColumnOf(tap));
+      taps.push_back(tap);
     }
+    for (const Tap& tap : taps) batch.columns.push_back(PaintKernels::ColumnOf(tap, q.lo));
     q.ya = ya;
     q.yb = yb;
     q.vBottom = vv[0];
     q.vTop = vv[1];
   }
   batch.Rows(px.y0, px.y1, static_cast<int64_t>(px.x1 - px.x0) * (px.y1 - px.y0));
+  const bool opaque = q.kind == Batch::Kind::Fill ||
+                      (q.kind == Batch::Kind::Textured && q.tint.opaque && q.texelRows->allOpaque);
   batch.draws.push_back({q.kind, batch.quads.size()});
   batch.quads.push_back(q);
+  // Large opaque quads (backgrounds, full-screen panels) hide what was drawn under them.
+  if (opaque && static_cast<int64_t>(px.x1 - px.x0) * (px.y1 - px.y0) * 8 >= static_cast<int64_t>(batch.W) * batch.H)
+    batch.Cover(px);
   return true;
 }
 
@@ -608,6 +816,7 @@ void SoftwarePainter::AddTriangle(const PaintVertex& a, const PaintVertex& b, co
   ++triangles_;
   const Color& c0 = probe.v[0]->color;
   Batch::Tri t;
+  t.tex = tex;
   t.flat = probe.Flat(tex);
   if (t.flat && c0.a <= 0.0f) return;
   t.flatOpaque = t.flat && c0.a >= 0.999f;

@@ -25,9 +25,19 @@ inline void BlendPixel(uint8_t* d, const uint32_t src88[4]) {
   }
 }
 
+bool HasWide() {
+#if defined(__x86_64__) || defined(__i386__)
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+bool g_wide = true;
+
 // One textured pixel: horizontal blend of two premultiplied texels, tint, blend.
-inline void TexturedPixel(uint8_t* d, const Column& col, const uint16_t* texels, int lo, const Tint& tint) {
-  const uint16_t* l = texels + (col.j - lo) * 4;
+inline void TexturedPixel(uint8_t* d, const Column& col, const uint16_t* texels, const Tint& tint) {
+  const uint16_t* l = texels + col.at;
   const uint16_t* r = l + 4;
   const uint32_t w0 = col.w[0], w1 = col.w[4];
   uint32_t pa = MulHi(l[3], w0) + MulHi(r[3], w1);
@@ -37,11 +47,23 @@ inline void TexturedPixel(uint8_t* d, const Column& col, const uint16_t* texels,
   BlendPixel(d, src);
 }
 
+// One opaque textured pixel: horizontal blend, tint, written over the destination.
+inline void OpaqueTexturedPixel(uint8_t* d, const Column& col, const uint16_t* texels, const Tint& tint) {
+  const uint16_t* l = texels + col.at;
+  const uint16_t* r = l + 4;
+  const uint32_t w0 = col.w[0], w1 = col.w[4];
+  for (int c = 0; c < 4; ++c) {
+    uint32_t src = MulHi(MulHi(l[c], w0) + MulHi(r[c], w1), tint.k[c]) << 1;
+    d[c] = static_cast<uint8_t>(std::min<uint32_t>((src + 128) >> 8, 255));
+  }
+}
+
 }  // namespace
 
 Tap TapAt(double f, int size) {
-  // Far outside the texture every sample reads the edge texel.
-  f = std::clamp(f, -1.0, static_cast<double>(size));
+  // Far outside the texture every sample reads the edge texel (and so does a coordinate that is
+  // not a number).
+  f = f > -1.0 ? std::min(f, static_cast<double>(size)) : -1.0;
   int i = static_cast<int>(f);
   if (i > f) --i;
   int64_t w = static_cast<int64_t>((f - i) * 65536.0 + 0.5);
@@ -58,9 +80,12 @@ Tap TapAt(double f, int size) {
   return t;
 }
 
-Column ColumnOf(const Tap& t) {
+void UseWide(bool on) { g_wide = on; }
+bool WideInUse() { return g_wide && HasWide(); }
+
+Column ColumnOf(const Tap& t, int lo) {
   Column c;
-  c.j = t.j;
+  c.at = (t.j - lo) * 4;
   for (int k = 0; k < 4; ++k) {
     c.w[k] = t.w0;
     c.w[4 + k] = t.w1;
@@ -88,6 +113,27 @@ Tint TintOf(float r, float g, float b, float a) {
   t.k[3] = Round16(k, 32897);
   t.opaque = a == 1.0f;
   return t;
+}
+
+FlatSource TexelSource(const uint8_t* top, const uint8_t* bottom, uint16_t w0, uint16_t w1, const Tint& tint) {
+  FlatSource f;
+  for (int k = 0; k < 4; ++k) {
+    uint32_t pt = k < 3 ? top[k] * top[3] : top[3] * 255u;
+    uint32_t pb = k < 3 ? bottom[k] * bottom[3] : bottom[3] * 255u;
+    uint32_t p = MulHi(pt, w0) + MulHi(pb, w1);
+    f.src88[k] = static_cast<uint16_t>(MulHi(p, tint.k[k]) << 1);
+  }
+  const uint32_t a = f.src88[3];
+  f.inv16 = static_cast<uint16_t>(65535 - a - (a >> 8));
+  return f;
+}
+
+uint32_t Opaque(const FlatSource& s) {
+  uint8_t px[4];
+  for (int k = 0; k < 4; ++k) px[k] = static_cast<uint8_t>(std::min<uint32_t>((s.src88[k] + 128u) >> 8, 255));
+  uint32_t v;
+  std::memcpy(&v, px, 4);
+  return v;
 }
 
 void FillSpan(uint8_t* row, int x0, int x1, uint32_t px) {
@@ -140,6 +186,12 @@ void PremultipliedRow(const uint8_t* top, const uint8_t* bottom, int width, uint
   int ix = lo;
   for (; ix <= hi && ix < 0; ++ix) one(ix);
   const int inner = std::min(hi, width - 1);
+#if defined(__x86_64__) || defined(__i386__)
+  if (ix <= inner && WideInUse()) {
+    // Four texels at a time need four texels to read.
+    ix += Wide::PremultipliedRow(top + ix * 4, bottom + ix * 4, w0, w1, inner - ix + 1, out + (ix - lo) * 4);
+  }
+#endif
 #if defined(__SSE2__)
   const __m128i zero = _mm_setzero_si128();
   const __m128i rgb = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
@@ -162,34 +214,40 @@ void PremultipliedRow(const uint8_t* top, const uint8_t* bottom, int width, uint
   for (; ix <= hi; ++ix) one(ix);
 }
 
-void TexturedSpan(uint8_t* row, int x0, int x1, const Column* cols, const uint16_t* texels, int lo, const Tint& tint) {
+namespace {
+
+// A textured span, blended or (every texel read and the tint opaque) written over.
+template <bool kOpaque>
+void Span(uint8_t* row, int x0, int x1, const Column* cols, const uint16_t* texels, const Tint& tint) {
   uint8_t* d = row + static_cast<size_t>(x0) * 4;
   const int n = x1 - x0;
   int i = 0;
+#if defined(__x86_64__) || defined(__i386__)
+  if (WideInUse())
+    i = kOpaque ? Wide::OpaqueTexturedSpan(d, n, cols, texels, tint) : Wide::TexturedSpan(d, n, cols, texels, tint);
+#endif
 #if defined(__SSE2__)
   const __m128i k = _mm_set_epi16(tint.k[3], tint.k[2], tint.k[1], tint.k[0], tint.k[3], tint.k[2], tint.k[1],
                                   tint.k[0]);
   const __m128i zero = _mm_setzero_si128();
   const __m128i ones = _mm_set1_epi16(-1);
   const __m128i half = _mm_set1_epi16(128);
-  const __m128i full = _mm_set1_epi16(static_cast<short>(65280));
   // Texels j and j + 1 of a column, weighted: the left texel's channels in the low half.
   auto taps = [&](const Column& c) {
-    __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + (c.j - lo) * 4));
+    __m128i pair = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texels + c.at));
     return _mm_mulhi_epu16(pair, _mm_load_si128(reinterpret_cast<const __m128i*>(c.w)));
   };
   for (; i + 2 <= n; i += 2) {
     __m128i a = taps(cols[i]), b = taps(cols[i + 1]);
     __m128i p = _mm_add_epi16(_mm_unpacklo_epi64(a, b), _mm_unpackhi_epi64(a, b));
-    // Both texels clear: the destination stays as it is.
-    if ((_mm_movemask_epi8(_mm_cmpeq_epi16(p, zero)) & 0xC0C0) == 0xC0C0) continue;
-    __m128i src = _mm_slli_epi16(_mm_mulhi_epu16(p, k), 1);
-    __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
     __m128i out;
-    if (tint.opaque && (_mm_movemask_epi8(_mm_cmpeq_epi16(alpha, full)) == 0xFFFF)) {
-      // Opaque: the destination does not show through.
-      out = _mm_srli_epi16(_mm_adds_epu16(src, half), 8);
+    if constexpr (kOpaque) {
+      out = _mm_srli_epi16(_mm_adds_epu16(_mm_slli_epi16(_mm_mulhi_epu16(p, k), 1), half), 8);
     } else {
+      // Both texels clear: the destination stays as it is.
+      if ((_mm_movemask_epi8(_mm_cmpeq_epi16(p, zero)) & 0xC0C0) == 0xC0C0) continue;
+      __m128i src = _mm_slli_epi16(_mm_mulhi_epu16(p, k), 1);
+      __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(src, 0xFF), 0xFF);
       __m128i inv = _mm_sub_epi16(_mm_sub_epi16(ones, alpha), _mm_srli_epi16(alpha, 8));
       __m128i dst = _mm_unpacklo_epi8(zero, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d + i * 4)));
       dst = _mm_mulhi_epu16(dst, inv);
@@ -198,7 +256,20 @@ void TexturedSpan(uint8_t* row, int x0, int x1, const Column* cols, const uint16
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d + i * 4), _mm_packus_epi16(out, out));
   }
 #endif
-  for (; i < n; ++i) TexturedPixel(d + i * 4, cols[i], texels, lo, tint);
+  for (; i < n; ++i) {
+    if constexpr (kOpaque) OpaqueTexturedPixel(d + i * 4, cols[i], texels, tint);
+    else TexturedPixel(d + i * 4, cols[i], texels, tint);
+  }
+}
+
+}  // namespace
+
+void TexturedSpan(uint8_t* row, int x0, int x1, const Column* cols, const uint16_t* texels, const Tint& tint) {
+  Span<false>(row, x0, x1, cols, texels, tint);
+}
+
+void OpaqueTexturedSpan(uint8_t* row, int x0, int x1, const Column* cols, const uint16_t* texels, const Tint& tint) {
+  Span<true>(row, x0, x1, cols, texels, tint);
 }
 
 }  // namespace Engine::PaintKernels

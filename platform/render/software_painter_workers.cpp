@@ -62,36 +62,32 @@ void PaintWorkers::Stop() {
   workers_.clear();
 }
 
-void PaintWorkers::Drain(const std::function<void(int)>& task, int count) {
+void PaintWorkers::Drain(uint32_t job) {
   for (;;) {
-    int i = next_.fetch_add(1);
-    if (i >= count) return;
-    task(i);
-    finished_.fetch_add(1);
+    uint64_t c = claim_.load(std::memory_order_acquire);
+    if (static_cast<uint32_t>(c >> 32) != job) return;
+    const int i = static_cast<int>(c & 0xFFFFFFFFu);
+    // Read before the task is taken: while task i is untaken its job has not ended, so these
+    // are still this job's.
+    const std::function<void(int)>* task = task_.load(std::memory_order_acquire);
+    if (i >= count_.load(std::memory_order_acquire)) return;
+    if (!claim_.compare_exchange_weak(c, c + 1, std::memory_order_acq_rel)) continue;
+    (*task)(i);
+    finished_.fetch_add(1, std::memory_order_release);
   }
 }
 
 void PaintWorkers::Loop() {
-  uint64_t seen = generation_.load();
+  uint32_t seen = generation_.load();
   for (;;) {
     for (int s = 0; s < kSpins && generation_.load(std::memory_order_acquire) == seen; ++s) Pause();
-    const std::function<void(int)>* task = nullptr;
-    int count = 0;
     {
       std::unique_lock<std::mutex> lock(m_);
       wake_.wait(lock, [&] { return stop_ || generation_.load() != seen; });
       if (stop_) return;
       seen = generation_.load();
-      // Joined under the lock: the caller does not end the job while a worker is in it.
-      if (task_) {
-        task = task_;
-        count = count_;
-        active_.fetch_add(1);
-      }
     }
-    if (!task) continue;
-    Drain(*task, count);
-    active_.fetch_sub(1);
+    Drain(seen);
   }
 }
 
@@ -102,28 +98,24 @@ void PaintWorkers::Run(int count, const std::function<void(int)>& task) {
     for (int i = 0; i < count; ++i) task(i);
     return;
   }
+  const uint32_t job = generation_.load() + 1;
+  task_.store(&task, std::memory_order_relaxed);
+  count_.store(count, std::memory_order_relaxed);
+  finished_.store(0, std::memory_order_relaxed);
+  claim_.store(static_cast<uint64_t>(job) << 32, std::memory_order_release);
   {
     std::lock_guard<std::mutex> lock(m_);
-    task_ = &task;
-    count_ = count;
-    next_.store(0);
-    finished_.store(0);
-    generation_.fetch_add(1, std::memory_order_release);
+    generation_.store(job, std::memory_order_release);
   }
   wake_.notify_all();
-  Drain(task, count);
-  for (;;) {
-    if (finished_.load() == count && active_.load() == 0) {
-      std::lock_guard<std::mutex> lock(m_);
-      if (active_.load() == 0) {
-        task_ = nullptr;
-        count_ = 0;
-        busy_.store(false);
-        return;
-      }
-    }
-    Pause();
+  Drain(job);
+  // Every task is taken; wait for the ones still being drawn.
+  for (int spins = 0; finished_.load(std::memory_order_acquire) < count; ++spins) {
+    // A worker that was put aside by the system still holds its rows: make way for it.
+    if (spins < kSpins) Pause();
+    else std::this_thread::yield();
   }
+  busy_.store(false);
 }
 
 }  // namespace Engine

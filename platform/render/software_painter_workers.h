@@ -1,6 +1,7 @@
 #pragma once
 // A few persistent threads that share the rows of the software painter's large draws. A job is
-// a count of tasks; the caller works on it too and returns when every task is done.
+// a count of tasks; the caller works on it too and returns when every task is done, without
+// waiting for workers that found nothing left to take (on a busy machine one may be asleep).
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
@@ -27,20 +28,21 @@ class PaintWorkers {
   void Start(int threads);
   void Stop();
   void Loop();
-  // Takes and runs tasks of the current job until none is left.
-  void Drain(const std::function<void(int)>& task, int count);
+  // Takes and runs tasks of job `job` until none is left (or another job has begun).
+  void Drain(uint32_t job);
 
   std::mutex m_;
   std::condition_variable wake_;
   std::vector<std::thread> workers_;
   int threads_ = 0;  // 0 until first asked
   bool stop_ = false;
-  std::atomic<uint64_t> generation_{0};
-  const std::function<void(int)>* task_ = nullptr;  // guarded by m_
-  int count_ = 0;                                   // guarded by m_
-  std::atomic<int> next_{0};
+  std::atomic<uint32_t> generation_{0};  // the latest job
+  // The job's number (high half) and its next task (low half): a task is taken by moving it on,
+  // which fails once another job has begun.
+  std::atomic<uint64_t> claim_{0};
+  std::atomic<const std::function<void(int)>*> task_{nullptr};
+  std::atomic<int> count_{0};
   std::atomic<int> finished_{0};
-  std::atomic<int> active_{0};
   std::atomic<bool> busy_{false};
 };
 

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "platform/engine/log.h"
+#include "platform/render/software_painter.h"
 #include "platform/ui/text.h"
 
 namespace Engine {
@@ -32,6 +33,8 @@ struct Atlas {
 
   void Reset() {
     int size = texture ? std::min(texture->width() * 2, kMaxAtlasSize) : kFirstAtlasSize;
+    // Labels drawn earlier in this frame may still be waiting to be painted from the old one.
+    if (texture) SoftwarePainter::KeepWhileHeld(texture);
     texture = std::make_shared<Texture2D>(size, size, Color(1, 1, 1, 0));
     texture->name = "glyph atlas";
     shelfX = shelfY = shelfH = 0;

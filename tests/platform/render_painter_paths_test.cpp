@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/render/software_painter.h"
+#include "platform/render/software_painter_kernels.h"
 
 namespace {
 
@@ -63,6 +64,34 @@ const Texture2D& Gradient() {
   return *t;
 }
 
+// A picture inside a clear frame three texels wide, opaque within but for a soft edge: rows and
+// columns that read only clear texels.
+const Texture2D& Framed() {
+  static const auto t = [] {
+    auto f = std::make_unique<Texture2D>(16, 12);
+    for (int y = 0; y < 12; ++y)
+      for (int x = 0; x < 16; ++x) {
+        bool inside = x >= 3 && x < 13 && y >= 3 && y < 9;
+        float a = !inside ? 0 : (x == 3 || y == 8 ? 0.5f : 1);
+        f->SetPixel(x, y, Color(x / 15.0f, y / 11.0f, 0.5f, a));
+      }
+    return f;
+  }();
+  return *t;
+}
+
+// A vertical gradient, one colour per row: clear at the top, translucent, then opaque.
+const Texture2D& Bands() {
+  static const auto t = [] {
+    auto b = std::make_unique<Texture2D>(6, 40);
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 6; ++x)
+        b->SetPixel(x, y, Color(y / 39.0f, 1 - y / 39.0f, 0.4f, y < 6 ? 0 : (y < 20 ? y / 20.0f : 1)));
+    return b;
+  }();
+  return *t;
+}
+
 struct Draw {
   std::vector<PaintVertex> v;
   std::vector<uint32_t> i;
@@ -111,6 +140,20 @@ std::vector<Case> Cases() {
   c.push_back({"part of an atlas", {Quad(30.1f, 20.9f, 210.4f, 160.3f, white, sprite, {0.2f, 0.3f}, {0.62f, 0.81f})}});
   c.push_back({"texture coordinates past the edges", {Quad(3, 3, 230, 170, white, sprite, {-0.5f, -0.4f}, {1.5f, 1.3f})}});
   c.push_back({"gradient stretched over the whole target", {Quad(0, 0, kW, kH, white, &Gradient())}});
+  c.push_back({"opaque picture, translucent tint", {Quad(6.5f, 4.5f, 230.5f, 175.5f, Color(0.9f, 0.8f, 1, 0.55f),
+                                                         &Gradient())}});
+  c.push_back({"opaque picture shrunk and flipped",
+               {Quad(20.5f, 15.5f, 60.5f, 25.5f, white, &Gradient(), {1, 1}, {0, 0})}});
+  c.push_back({"picture in a clear frame, stretched", {Quad(10.2f, 8.7f, 225.9f, 170.4f, white, &Framed())}});
+  c.push_back({"picture in a clear frame, tinted and flipped",
+               {Quad(30.6f, 20.1f, 200.3f, 150.8f, Color(0.5f, 1, 0.7f, 0.8f), &Framed(), {1, 1}, {0, 0})}});
+  c.push_back({"gradient of rows, clear to opaque", {Quad(8.3f, 2.6f, 231.4f, 177.2f, white, &Bands())}});
+  c.push_back({"gradient of rows, tinted", {Quad(-5.5f, 12.5f, 170.5f, 190.5f, Color(1, 0.6f, 0.9f, 0.7f), &Bands())}});
+  c.push_back({"an opaque panel over earlier draws",
+               {Quad(30.5f, 30.5f, 90.5f, 80.5f, white, sprite), Quad(10.2f, 40.7f, 60.4f, 100.1f, Color(0.9f, 0.2f, 0.2f, 1)),
+                Turned(Quad(100, 60, 160, 120, Color(0.2f, 0.3f, 0.9f, 0.8f)), 25),
+                Quad(20.5f, 25.5f, 220.5f, 165.5f, white, &Gradient()),
+                Quad(50.5f, 50.5f, 120.5f, 110.5f, Color(1, 1, 1, 0.8f), sprite)}});
   c.push_back({"interface winding", {Quad(12.5f, 9.25f, 190.75f, 140.5f, Color(1, 1, 1, 0.9f), sprite, {0, 0}, {1, 1},
                                           kInterfaceOrder)}});
   c.push_back({"clockwise", {Quad(12, 9, 191, 141, white, sprite, {0, 0}, {1, 1}, {0, 2, 1, 0, 3, 2})}});
@@ -198,7 +241,10 @@ Diff Compare(const Pixels& a, const Pixels& b) {
 
 class PainterPaths : public ::testing::Test {
  protected:
-  void TearDown() override { SoftwarePainter::SetThreads(0); }
+  void TearDown() override {
+    SoftwarePainter::SetThreads(0);
+    PaintKernels::UseWide(true);
+  }
 };
 
 TEST_F(PainterPaths, fastPathCoversTheSamePixelsWithinOneStepOfTheReference) {
@@ -230,6 +276,101 @@ TEST_F(PainterPaths, picturesDoNotDependOnTheNumberOfThreads) {
       EXPECT_TRUE(many == one[k]) << cases[k].what << " with " << threads << " threads";
     }
   }
+}
+
+TEST_F(PainterPaths, picturesDoNotDependOnTheVectorWidth) {
+  PaintKernels::UseWide(true);
+  if (!PaintKernels::WideInUse()) GTEST_SKIP() << "no 256-bit loops on this processor";
+  SoftwarePainter::SetThreads(1);
+  for (const Case& c : Cases()) {
+    Pixels wide = Paint(c, Path::Fast);
+    PaintKernels::UseWide(false);
+    Pixels narrow = Paint(c, Path::Fast);
+    PaintKernels::UseWide(true);
+    Diff d = Compare(narrow, wide);
+    EXPECT_EQ(d.most, 0) << c.what << ": at " << d.x << "," << d.y << " the 128-bit loops draw "
+                         << PixelAt(narrow, d.x, d.y) << ", the 256-bit ones " << PixelAt(wide, d.x, d.y);
+  }
+}
+
+// Every case one after another in one frame, with a clear of the whole target part way.
+void PaintFrame(SoftwarePainter& p, const std::vector<Case>& cases, const Texture2D* letGo = nullptr) {
+  for (size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    if (cases.size() > 1 && k == cases.size() / 3) p.Clear(Color(0.3f, 0.2f, 0.1f, 1));
+    if (c.clip.width > 0) p.PushClip(c.clip);
+    for (const Draw& d : c.draws) p.DrawTriangles(d.v, d.i, d.tex == &Sprite() && letGo ? letGo : d.tex);
+    if (c.clip.width > 0) p.PopClip();
+  }
+}
+
+TEST_F(PainterPaths, aHeldFrameDrawsWhatItsDrawsOneByOneWould) {
+  const std::vector<Case> cases = Cases();
+  for (int threads : {1, 6}) {
+    SoftwarePainter::SetThreads(threads);
+    for (const Case& c : cases) {
+      Texture2D held(kW, kH);
+      held.pixels() = Background();
+      {
+        SoftwarePainter p(held);
+        p.BeginFrame();
+        PaintFrame(p, {c});
+      }
+      SoftwarePainter::SetThreads(1);
+      Pixels byOne = Paint(c, Path::Fast);
+      SoftwarePainter::SetThreads(threads);
+      Diff d = Compare(byOne, held.pixels());
+      EXPECT_EQ(d.most, 0) << c.what << ", " << threads << " threads: at " << d.x << "," << d.y << " one by one "
+                           << PixelAt(byOne, d.x, d.y) << ", held " << PixelAt(held.pixels(), d.x, d.y);
+    }
+  }
+}
+
+TEST_F(PainterPaths, aHeldFrameOfManyDrawsAndAClearDrawsWhatItsDrawsOneByOneWould) {
+  const std::vector<Case> cases = Cases();
+  SoftwarePainter::SetThreads(1);
+  Texture2D byOne(kW, kH);
+  byOne.pixels() = Background();
+  {
+    SoftwarePainter p(byOne);
+    PaintFrame(p, cases);
+  }
+  for (int threads : {1, 6}) {
+    SoftwarePainter::SetThreads(threads);
+    Texture2D held(kW, kH);
+    held.pixels() = Background();
+    SoftwarePainter p(held);
+    p.BeginFrame();
+    PaintFrame(p, cases);
+    EXPECT_TRUE(held.pixels() == Background()) << "nothing is drawn before the frame ends";
+    p.EndFrame();
+    Diff d = Compare(byOne.pixels(), held.pixels());
+    EXPECT_EQ(d.most, 0) << threads << " threads: at " << d.x << "," << d.y << " one by one "
+                         << PixelAt(byOne.pixels(), d.x, d.y) << ", held " << PixelAt(held.pixels(), d.x, d.y);
+  }
+}
+
+TEST_F(PainterPaths, aTextureLetGoDuringAHeldFrameIsStillDrawn) {
+  const std::vector<Case> cases = Cases();
+  Texture2D byOne(kW, kH), held(kW, kH);
+  byOne.pixels() = held.pixels() = Background();
+  {
+    SoftwarePainter p(byOne);
+    PaintFrame(p, cases);
+  }
+  auto copy = std::make_shared<Texture2D>(Sprite().width(), Sprite().height());
+  copy->pixels() = Sprite().pixels();
+  SoftwarePainter p(held);
+  p.BeginFrame();
+  PaintFrame(p, cases, copy.get());
+  // Its owner lets it go, as a glyph atlas replaced by a bigger one is, before the frame ends.
+  SoftwarePainter::KeepWhileHeld(copy);
+  std::weak_ptr<Texture2D> watch = copy;
+  copy.reset();
+  EXPECT_FALSE(watch.expired());
+  p.EndFrame();
+  EXPECT_TRUE(watch.expired()) << "kept past the frame";
+  EXPECT_TRUE(held.pixels() == byOne.pixels());
 }
 
 }  // namespace
