@@ -125,6 +125,9 @@ void AdmobController::InitializeAds() {
         self->connectListener_ = net->onConnectInternet.AddListener([self] {
           if (self) self->RequestAndLoadAppOpenAd();
         });
+        // A check that found the device online before we listened would leave the start's
+        // app-open request to the next check, and the loader waiting its whole time-out.
+        if (net->isOnline) self->RequestAndLoadAppOpenAd();
       }
     });
   });

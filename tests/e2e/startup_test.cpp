@@ -125,8 +125,11 @@ TEST_F(StartupTest, aFreshInstallAsksForConsentThenLoadsThroughTheLoaderIntoTheT
   EXPECT_TRUE(Logged("isOnline: True"));
   EXPECT_EQ(PlayerPrefs::GetInt("Amount_Open"), 1);
   EXPECT_EQ(LoggedCount("Active!"), 1u);
-  // The first launch is below the launch count of the app-open advertisement (2). Whether its
-  // request finished first depends on the connectivity check that ran while the form was up.
+  // The device was found online while the form was up, before the second network listened for
+  // it: its app-open request is still made, so the loader does not wait out its time-out.
+  EXPECT_GT(LoggedCount("Requesting App Open ad"), LoggedCount("Requesting App Open ad MAX"));
+  EXPECT_FALSE(Logged("TIME OUT!"));
+  // The first launch is below the launch count of the app-open advertisement (2).
   EXPECT_EQ(AppOpenShows(), 0);
   // The run-long services came through the scene change; the loader did not.
   EXPECT_TRUE(Zelvane::Bridge::BridgeController::instance);
