@@ -1,11 +1,13 @@
 #include "platform/engine/transform.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/context.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 
 namespace Engine {
 
@@ -49,10 +51,31 @@ Matrix4x4 Transform::localMatrix() const {
   return m;
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+Matrix4x4 Transform::ComposeWorld() const {
   Matrix4x4 m = localMatrix();
   for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
   return m;
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  uint64_t newest = poseStamp_;
+  for (const Transform* p = parent_; p; p = p->parent_) newest = std::max(newest, p->poseStamp_);
+  if (worldStamp_ != 0 && newest <= worldStamp_) {
+    Context* ctx = Context::CurrentOrNull();
+    if (ctx && ctx->options().verifyCaches) {
+      Matrix4x4 fresh = ComposeWorld();
+      if (std::memcmp(&fresh, &world_, sizeof fresh) != 0) {
+        Debug::LogError("World matrix of '" + GetPath() + "' is stale: a pose changed without a stamp");
+        std::abort();
+      }
+    }
+    return world_;
+  }
+  // Read the clock first: a change made while composing gets a newer stamp than this.
+  uint64_t now = poseClock_.load(std::memory_order_relaxed);
+  world_ = ComposeWorld();
+  worldStamp_ = now;
+  return world_;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
