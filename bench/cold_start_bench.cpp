@@ -28,6 +28,7 @@
 #include "minigame/save_load_system.h"
 #include "platform/engine/engine.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/render/software_painter.h"
 #include "platform/runner/game_app.h"
 #include "platform/sdl/desktop_window.h"
 #include "platform/ui/event_system.h"
@@ -128,29 +129,35 @@ int StartChild(const std::string& dataDir) {
 
 // In a window: frames until Play takes a tap (each of them shows the loading screen until it is
 // presented), then `after` more seconds of frames; prints the frames to Play and the longest CPU
-// time (ms) of those frames. The parent has Mesa draw on this thread, so that its rasterising
-// counts in the frame.
+// time and the longest wall time (ms) of those frames. The painter draws on this thread alone,
+// so that all of its work counts in the frame's CPU time.
 int WindowedChild(const std::string& dataDir, double after) {
   Engine::AppOptions o = ChildOptions(dataDir);
   o.headless = false;
+  Engine::SoftwarePainter::SetThreads(1);
   Engine::GameApp app(o);
   if (!app.Start()) return 2;
   Engine::DesktopWindow window(app);
   if (!window.Open()) return 5;
   Engine::Context& ctx = app.context();
-  double longest = 0;
+  double longest = 0, longestWall = 0;
   int interactiveAt = 0;
   for (int frame = 1; frame <= 60 * 40; ++frame) {
     double t0 = ThreadCpuMs();
+    auto w0 = std::chrono::steady_clock::now();
     ctx.Step(1.0 / 60.0);
     double ms = ThreadCpuMs() - t0;
+    double wall = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - w0).count();
     // The frame that brings the home screen in is the last the loading screen stands still for.
-    if (!interactiveAt) longest = std::max(longest, ms);
+    if (!interactiveAt) {
+      longest = std::max(longest, ms);
+      longestWall = std::max(longestWall, wall);
+    }
     if (!interactiveAt && PlayTakesATap()) interactiveAt = frame;
     if (interactiveAt && frame - interactiveAt >= after * 60) break;
   }
   if (!interactiveAt) std::_Exit(4);
-  std::printf("%d %.3f\n", interactiveAt, longest);
+  std::printf("%d %.3f %.3f\n", interactiveAt, longest, longestWall);
   std::fflush(stdout);
   std::_Exit(0);
 }
@@ -295,20 +302,22 @@ void BM_WindowedStart(benchmark::State& state) {
     state.SkipWithError("no display (run under xvfb-run)");
     return;
   }
-  std::vector<double> longest, peaks;
+  std::vector<double> longest, longestWall, peaks;
   for (auto _ : state) {
     int frame = 0;
     double slow = 0;
-    setenv("LP_NUM_THREADS", "0", 1);
     Run r = StartToPlay(state, "--windowed-child", frame, slow);
-    unsetenv("LP_NUM_THREADS");
     if (!r.ok) return;
+    double wall = 0;
+    std::sscanf(r.out.c_str(), "%*d %*f %lf", &wall);
     state.SetIterationTime(r.wallMs / 1000.0);
     longest.push_back(slow);
+    longestWall.push_back(wall);
     peaks.push_back(r.peakMiB);
   }
   Report(state, peaks, "peak_MiB", 0);
   state.counters["peak_vs_target"] = state.counters["peak_MiB_median"] / kWindowedPeakTargetMiB;
+  Report(state, longestWall, "longest_loading_frame_wall_ms", 0);
   Report(state, longest, "longest_loading_frame_cpu_ms", kLoadingFrameTargetMs);
 }
 

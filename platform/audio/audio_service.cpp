@@ -1,6 +1,7 @@
 #include "platform/audio/audio_service.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 
@@ -35,24 +36,47 @@ bool WantsSilence(const Context& ctx) {
 std::unique_ptr<AudioBackend> MakeSilentAudioBackend() { return std::make_unique<SilentBackend>(); }
 
 AudioService::AudioService(Context& ctx) : ctx_(ctx) {
-  if (!WantsSilence(ctx)) {
-    std::string error;
-    backend_ = MakeMixerAudioBackend(&error);
-    if (!backend_) Debug::LogWarning("Audio: no sound device (" + error + "); playing silently");
-  }
-  if (!backend_) backend_ = MakeSilentAudioBackend();
+  backend_ = MakeSilentAudioBackend();
+  if (!WantsSilence(ctx)) OpenBackend(MakeMixerAudioBackend);
   // Sound follows real time: voices move on at the start of each frame by its unscaled length.
   hook_ = ctx_.AddFrameHook(FramePhase::FrameStart, 100, [this] { Advance(); });
 }
 
 AudioService::~AudioService() {
   ctx_.RemoveFrameHook(hook_);
+  if (opening_.valid()) opening_.get();
   sources_.clear();
   backend_.reset();
 }
 
 void AudioService::SetBackend(std::unique_ptr<AudioBackend> backend) {
+  if (opening_.valid()) opening_.get();
   backend_ = backend ? std::move(backend) : MakeSilentAudioBackend();
+}
+
+void AudioService::OpenBackend(Opener open) {
+  if (opening_.valid()) opening_.get();
+  opening_ = std::async(std::launch::async, [open = std::move(open)] {
+    Opened o;
+    o.backend = open(&o.error);
+    return o;
+  });
+}
+
+void AudioService::TakeOpenedBackend() {
+  if (!opening_.valid() || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  Opened o = opening_.get();
+  if (!o.backend) {
+    Debug::LogWarning("Audio: no sound device (" + o.error + "); playing silently");
+    return;
+  }
+  // Voices on the old device are let go with it; the sources start theirs again on the new one.
+  auto live = sources_;
+  for (auto& s : live)
+    if (s) s->LeaveDevice();
+  backend_ = std::move(o.backend);
+  for (auto& s : live)
+    if (s) s->StartOnDevice();
 }
 
 void AudioService::Register(AudioSource* source) {
@@ -92,6 +116,7 @@ size_t AudioService::CountPlays(const std::string& clipName) const {
 }
 
 void AudioService::Advance() {
+  TakeOpenedBackend();
   double dt = ctx_.clock().unscaledDeltaTime;
   auto live = sources_;
   for (auto& s : live)

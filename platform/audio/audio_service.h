@@ -3,8 +3,13 @@
 //
 // On the desktop the device is SDL_mixer; headless runs, CI (SDL_AUDIODRIVER=dummy) and machines
 // without a sound card get a silent device. Play state is tracked by the sources either way, so
-// game logic and tests behave the same with or without sound.
+// game logic and tests behave the same with or without sound. Opening a device (loading the mixer
+// and its codecs, waking the sound server) takes tens of milliseconds, so it happens on a thread
+// of its own: frames go on silently meanwhile, and at the first frame after it opened the device
+// takes over every voice still playing, from where it is.
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,8 +67,14 @@ class AudioService : public Service {
 
   AudioBackend& backend() { return *backend_; }
   const char* backendName() const { return backend_->name(); }
-  // Swaps the device (tests use a recording one); do it before anything plays.
+  // Swaps the device (tests use a recording one); do it before anything plays. A device still
+  // being opened is waited for and dropped.
   void SetBackend(std::unique_ptr<AudioBackend> backend);
+  // Opens a device on another thread; `open` returns null (with the reason set) when there is
+  // none. Until it opens, the current device plays.
+  using Opener = std::function<std::unique_ptr<AudioBackend>(std::string* error)>;
+  void OpenBackend(Opener open);
+  bool opening() const { return opening_.valid(); }
 
   // Used by the sources.
   void Register(AudioSource* source);
@@ -72,9 +83,15 @@ class AudioService : public Service {
 
  private:
   void Advance();
+  void TakeOpenedBackend();
 
   Context& ctx_;
   std::unique_ptr<AudioBackend> backend_;
+  struct Opened {
+    std::unique_ptr<AudioBackend> backend;
+    std::string error;
+  };
+  std::future<Opened> opening_;
   std::vector<Ref<AudioSource>> sources_;
   std::vector<PlayRecord> plays_;
   int hook_ = 0;

@@ -78,6 +78,16 @@ void AudioSource::SyncDevice(Voice& v, bool looping, bool wrapped) {
   }
 }
 
+void AudioSource::LeaveDevice() {
+  StopDevice(main_);
+  for (auto& v : shots_) StopDevice(v);
+}
+
+void AudioSource::StartOnDevice() {
+  if (mainPlaying_) StartDevice(main_, loop);
+  for (auto& v : shots_) StartDevice(v, false);
+}
+
 void AudioSource::StopAll() {
   StopDevice(main_);
   for (auto& v : shots_) StopDevice(v);

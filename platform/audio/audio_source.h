@@ -62,6 +62,10 @@ class AudioSource : public Component {
 
   // Advanced by the audio service once per frame.
   void Advance(double dt);
+  // The service changes its device: the voices leave the old one, then go on on the new one
+  // from where they are.
+  void LeaveDevice();
+  void StartOnDevice();
 
  protected:
   void Awake() override;

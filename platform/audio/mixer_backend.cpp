@@ -11,6 +11,7 @@
 
 #include "platform/audio/audio_service.h"
 #include "platform/engine/shared_library.h"
+#include "platform/sdl/sdl_subsystems.h"
 
 #ifndef RR_MIXER_SONAME
 #define RR_MIXER_SONAME "libSDL2_mixer-2.0.so.0"
@@ -61,10 +62,7 @@ class MixerBackend : public AudioBackend {
   bool Open(std::string* error) {
     mix_ = Mixer(error);
     if (!mix_) return false;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      if (error) *error = SDL_GetError();
-      return false;
-    }
+    if (!StartSdlSubsystems(SDL_INIT_AUDIO, error)) return false;
     sdlAudio_ = true;
     if (mix_->OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
       if (error) *error = SDL_GetError();
@@ -87,7 +85,7 @@ class MixerBackend : public AudioBackend {
         if (e.chunk) mix_->FreeChunk(e.chunk);
       mix_->CloseAudio();
     }
-    if (sdlAudio_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (sdlAudio_) StopSdlSubsystems(SDL_INIT_AUDIO);
   }
 
   const char* name() const override { return "sdl_mixer"; }

@@ -744,7 +744,8 @@ std::shared_ptr<Texture2D> RenderService::RenderOffscreen(int w, int h) {
 
 bool RenderService::ReadScreenPixels(const Rect& source, Texture2D& dest, int destX, int destY) {
   if (present_ && readback_) {
-    // After the window showed its frame its back buffer is undefined: draw it again first.
+    // The window shows the frame drawn at the end of this one's render phase: draw it now if
+    // that has not come yet.
     if (presentedFrame_ != ctx_.frameCount()) {
       RenderFrame(*present_);
       presentedFrame_ = ctx_.frameCount();
@@ -756,7 +757,10 @@ bool RenderService::ReadScreenPixels(const Rect& source, Texture2D& dest, int de
     offscreen_ = RenderOffscreen(sw, sh);
     offscreenFrame_ = ctx_.frameCount();
   }
-  const Texture2D& src = *offscreen_;
+  return CopyScreenRect(*offscreen_, source, dest, destX, destY);
+}
+
+bool CopyScreenRect(const Texture2D& src, const Rect& source, Texture2D& dest, int destX, int destY) {
   int sx0 = static_cast<int>(std::floor(source.x)), sy0 = static_cast<int>(std::floor(source.y));
   int w = static_cast<int>(source.width), h = static_cast<int>(source.height);
   if (w <= 0 || h <= 0) return false;

@@ -29,6 +29,10 @@ struct RenderStats {
   int64_t frame = 0;       // frame count of the last draw
 };
 
+// Copies a rectangle (pixels from the bottom left) of a picture of the screen into `dest` at
+// (destX, destY); the parts outside either are left alone.
+bool CopyScreenRect(const Texture2D& screen, const Rect& source, Texture2D& dest, int destX, int destY);
+
 class RenderService : public Service {
  public:
   explicit RenderService(Context& ctx);
@@ -56,8 +60,8 @@ class RenderService : public Service {
   // How the window reads back its current frame (rectangle in pixels from the bottom left).
   using Readback = std::function<bool(const Rect& source, Texture2D& dest, int destX, int destY)>;
   void SetPresentReadback(Readback fn) { readback_ = std::move(fn); }
-  // The window showed its frame; its back buffer no longer holds it.
-  void MarkPresented() { presentedFrame_ = -1; }
+  // The frame last drawn into the window's painter.
+  int64_t presentedFrame() const { return presentedFrame_; }
 
   // The whole frame: render-texture cameras, screen cameras by depth, then the overlays.
   void RenderFrame(Painter& target);

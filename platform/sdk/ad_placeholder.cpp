@@ -68,7 +68,10 @@ Color Darker(const Color& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a};
 }  // namespace
 
 float AdPlaceholder::Density() {
-  float d = static_cast<float>(Engine::Screen::width()) / 411.43f;
+  // A window wider than 9:16 is a wider phone, not a taller one: density from the height there,
+  // else a medium rectangle on a 3:4 window would take half the screen.
+  float d = std::min(static_cast<float>(Engine::Screen::width()) / 411.43f,
+                     static_cast<float>(Engine::Screen::height()) / 731.43f);
   return d < 1 ? 1 : d;
 }
 

@@ -6,7 +6,7 @@
 // Headless runs draw it too, so screenshots show the ads.
 //
 // Positions are screen pixels from the top-left corner. The stand-in device is a phone 411 dp
-// wide: its density follows the screen width.
+// wide: its density follows the screen width (the height, 731 dp, on screens wider than 9:16).
 //
 // Settings: the "ad_placeholder" section of sdk_settings.json, then the environment:
 //   "close": "button" | "auto"   RR_ADS_CLOSE      how a full-screen ad ends once it has run: the
@@ -99,7 +99,8 @@ class AdPlaceholder : public Service {
   // The canvas object (null before anything was shown).
   GameObject* root() const { return root_.get(); }
 
-  // The stand-in phone: density = screen width / 411.43 dp, never below 1; never a tablet.
+  // The stand-in phone: density = the smaller of screen width / 411.43 dp and height / 731.43 dp,
+  // never below 1; never a tablet.
   static float Density();
   static bool IsTablet() { return false; }
 

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <thread>
@@ -11,9 +12,10 @@
 #include "platform/engine/log.h"
 #include "platform/input/input.h"
 #include "platform/render/render_service.h"
+#include "platform/render/software_painter.h"
 #include "platform/runner/game_app.h"
 #include "platform/runner/script_runner.h"
-#include "platform/sdl/sdl_painter.h"
+#include "platform/sdl/sdl_subsystems.h"
 
 namespace Engine {
 
@@ -21,12 +23,14 @@ DesktopWindow::DesktopWindow(GameApp& app) : app_(app), ctx_(app.context()) {}
 DesktopWindow::~DesktopWindow() { Close(); }
 
 bool DesktopWindow::Open() {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-    Debug::LogError(std::string("Window: SDL could not start video: ") + SDL_GetError());
+  // Frames are drawn on the CPU: the window's surface is shown as it is, not through a GL
+  // texture (which would load a GL driver, and under Mesa its compiler, for nothing).
+  std::string error;
+  if (!StartSdlSubsystems(SDL_INIT_VIDEO | SDL_INIT_EVENTS, &error, SDL_HINT_FRAMEBUFFER_ACCELERATION, "0")) {
+    Debug::LogError("Window: SDL could not start video: " + error);
     return false;
   }
   sdlStarted_ = true;
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
   const auto& o = app_.options();
   int w = o.width > 0 ? o.width : kDefaultWindowWidth;
   int h = o.height > 0 ? o.height : kDefaultWindowHeight;
@@ -36,21 +40,17 @@ bool DesktopWindow::Open() {
     Debug::LogError(std::string("Window: cannot open a window: ") + SDL_GetError());
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-  if (!renderer_) {
-    Debug::LogError(std::string("Window: no renderer: ") + SDL_GetError());
+  if (!SDL_GetWindowSurface(window_)) {
+    Debug::LogError(std::string("Window: no surface to draw on: ") + SDL_GetError());
     return false;
   }
-  painter_ = std::make_unique<SdlPainter>(renderer_);
+  painter_ = std::make_unique<SoftwarePainter>(frame_);
   FollowWindowSize();
-  SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
   Debug::Log("Window: " + std::to_string(Screen::width()) + "x" + std::to_string(Screen::height()) + " pixels, " +
-             SDL_GetCurrentVideoDriver() + " video, " + (info.name ? info.name : "unknown") + " renderer");
+             SDL_GetCurrentVideoDriver() + " video, software painter");
   auto& rs = ctx_.Get<RenderService>();
   rs.SetPresentPainter(painter_.get());
-  rs.SetPresentReadback([this](const Rect& r, Texture2D& d, int x, int y) { return painter_->Read(r, d, x, y); });
+  rs.SetPresentReadback([this](const Rect& r, Texture2D& d, int x, int y) { return CopyScreenRect(frame_, r, d, x, y); });
   hook_ = ctx_.AddFrameHook(FramePhase::FrameEnd, 1000, [this] { Present(); });
   return true;
 }
@@ -63,11 +63,9 @@ void DesktopWindow::Close() {
     rs->SetPresentReadback(nullptr);
   }
   painter_.reset();
-  if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
-  renderer_ = nullptr;
   window_ = nullptr;
-  if (sdlStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (sdlStarted_) StopSdlSubsystems(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   sdlStarted_ = false;
 }
 
@@ -114,22 +112,52 @@ void DesktopWindow::Loop() {
 
 void DesktopWindow::FollowWindowSize() {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
-  if (w > 0 && h > 0) Screen::SetSize(w, h);
+  SDL_GetWindowSizeInPixels(window_, &w, &h);
+  if (w <= 0 || h <= 0) return;
+  Screen::SetSize(w, h);
+  if (frame_.width() != w || frame_.height() != h) frame_.Resize(w, h);
 }
 
 Vector2 DesktopWindow::ToScreen(float x, float y) const {
   int ww = 1, wh = 1, pw = 1, ph = 1;
   SDL_GetWindowSize(window_, &ww, &wh);
-  SDL_GetRendererOutputSize(renderer_, &pw, &ph);
+  SDL_GetWindowSizeInPixels(window_, &pw, &ph);
   float sx = ww > 0 ? float(pw) / ww : 1, sy = wh > 0 ? float(ph) / wh : 1;
   return {x * sx, static_cast<float>(ph - 1) - y * sy};
 }
 
+bool DesktopWindow::ShowFrame() {
+  SDL_Surface* s = SDL_GetWindowSurface(window_);
+  if (!s) return false;
+  const int w = std::min(s->w, frame_.width()), h = std::min(s->h, frame_.height());
+  const uint8_t* src = frame_.pixels().data();
+  const int srcPitch = frame_.width() * 4;
+  if (SDL_MUSTLOCK(s) && SDL_LockSurface(s) != 0) return false;
+  const Uint32 fmt = s->format->format;
+  bool ok = true;
+  if (fmt == SDL_PIXELFORMAT_XRGB8888 || fmt == SDL_PIXELFORMAT_ARGB8888) {
+    // The usual X11 and Wayland layout: the red and blue bytes trade places, the screen is opaque.
+    for (int y = 0; y < h; ++y) {
+      const uint8_t* from = src + static_cast<size_t>(y) * srcPitch;
+      auto* to = reinterpret_cast<Uint32*>(static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch);
+      for (int x = 0; x < w; ++x) {
+        const uint8_t* p = from + x * 4;
+        to[x] = 0xFF000000u | Uint32(p[0]) << 16 | Uint32(p[1]) << 8 | Uint32(p[2]);
+      }
+    }
+  } else {
+    ok = SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, src, srcPitch, fmt, s->pixels, s->pitch) == 0;
+  }
+  if (SDL_MUSTLOCK(s)) SDL_UnlockSurface(s);
+  return ok && SDL_UpdateWindowSurface(window_) == 0;
+}
+
 void DesktopWindow::Present() {
-  SDL_RenderPresent(renderer_);
-  painter_->EndFrame();
-  ctx_.Get<RenderService>().MarkPresented();
+  // A frame is shown only when one was drawn (none while minimised).
+  if (ctx_.Get<RenderService>().presentedFrame() == ctx_.frameCount() && !ShowFrame() && !warned_) {
+    Debug::LogWarning(std::string("Window: cannot show the frame: ") + SDL_GetError());
+    warned_ = true;
+  }
   PumpEvents();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
-// The desktop backend: an SDL window in portrait (540x960 by default, resizable), the mouse's
+// The desktop backend: an SDL window in portrait (540x960 by default, resizable), drawn by the
+// software painter into a frame of the window's pixel size and shown through the window's
+// surface (no GL context: the picture is the one headless captures give), the mouse's
 // left button as finger 0, the wheel as scroll (the room camera reads a notch as a pinch) and
 // Ctrl+drag as a two-finger pinch (finger 1 a quarter of the width away, mirrored about the
 // point between them), focus and minimise as the app's focus and pause, closing
@@ -11,12 +13,13 @@
 #include <SDL.h>
 
 #include "platform/engine/math.h"
+#include "platform/render/texture.h"
 
 namespace Engine {
 
 class Context;
 class GameApp;
-class SdlPainter;
+class SoftwarePainter;
 
 constexpr int kDefaultWindowWidth = 540;
 constexpr int kDefaultWindowHeight = 960;
@@ -48,13 +51,15 @@ class DesktopWindow {
   void Loop();
   void FollowWindowSize();
   void Present();
+  bool ShowFrame();
   Vector2 Mirror(const Vector2& p) const { return pinchCentre_ * 2.0f - p; }
 
   GameApp& app_;
   Context& ctx_;
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  std::unique_ptr<SdlPainter> painter_;
+  Texture2D frame_;  // the frame as drawn, at the window's pixel size
+  std::unique_ptr<SoftwarePainter> painter_;
+  bool warned_ = false;
   int hook_ = 0;
   bool sdlStarted_ = false;
   bool closed_ = false;

@@ -10,9 +10,12 @@
 // (never the target's option, never an advertisement option). The gold the room left behind
 // (after the plain claim, against the gold before the purchase) must be a clear profit for the
 // careful play and about nothing for the careless one. The rooms of levels 7 and 14 open the
-// treasure hunt, and the others do not.
+// treasure hunt, and the others do not. A third careful play has the ad stand-ins filling (the
+// banner, the native cards): before every tap and drag the screen audit must find no control a
+// finger can reach under an ad, in every phase of every room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -32,6 +35,7 @@
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/runner/game_app.h"
+#include "platform/runner/screen_audit.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/selectable.h"
@@ -87,10 +91,12 @@ constexpr int kRooms = 16;
 struct Play {
   int room;      // index in the design list
   bool careful;  // choose the target picture's option at every slot
+  bool adsUp = false;  // the ad networks fill
 };
 
 std::string Name(const ::testing::TestParamInfo<Play>& info) {
-  return "Room" + std::to_string(info.param.room + 1) + (info.param.careful ? "Careful" : "Careless");
+  return "Room" + std::to_string(info.param.room + 1) + (info.param.careful ? "Careful" : "Careless") +
+         (info.param.adsUp ? "AdsUp" : "");
 }
 
 class DesignRoomTest : public ::testing::TestWithParam<Play> {
@@ -104,7 +110,7 @@ class DesignRoomTest : public ::testing::TestWithParam<Play> {
   }
 
   // The game from a save at `level` in which every design room but `room` is done.
-  void Launch(int level, int room, int gold) {
+  void Launch(int level, int room, int gold, bool adsUp) {
     AppOptions o;
     o.headless = true;
     o.dataDir = dir_.string();
@@ -112,8 +118,11 @@ class DesignRoomTest : public ::testing::TestWithParam<Play> {
     o.width = 540;
     o.height = 960;
     // No ad network fills: nothing covers the screens, and the facade's test switch below closes
-    // interstitials at once and grants rewarded ones.
-    std::ofstream(dir_ / "sdk_settings.json") << R"({"mediation": {"fill": 0}, "second_network": {"fill": 0}})";
+    // interstitials at once and grants rewarded ones. With the ads up the networks fill as they do
+    // for a player.
+    adsUp_ = adsUp;
+    if (!adsUp)
+      std::ofstream(dir_ / "sdk_settings.json") << R"({"mediation": {"fill": 0}, "second_network": {"fill": 0}})";
     app_ = std::make_unique<GameApp>(o);
     ASSERT_TRUE(app_->Start());
     TestSupport::WithoutNetwork();
@@ -167,8 +176,15 @@ class DesignRoomTest : public ::testing::TestWithParam<Play> {
   ::testing::AssertionResult Tap(GameObject* g) {
     auto p = PointOf(g);
     if (!p) return ::testing::AssertionFailure() << (g ? g->name() : "nothing") << " is not on the screen";
+    Audit();
     Tap(*p);
     return ::testing::AssertionSuccess();
+  }
+  // What lies under an ad on the screen as the finger meets it, each once.
+  void Audit() {
+    if (!adsUp_) return;
+    for (const std::string& problem : ScreenAudit::Run().Problems())
+      if (std::find(underAds_.begin(), underAds_.end(), problem) == underAds_.end()) underAds_.push_back(problem);
   }
   static Vector2 ScreenOfWorld(Vector3 w) {
     Vector3 p = Camera::main()->WorldToScreenPoint(w);
@@ -241,6 +257,7 @@ class DesignRoomTest : public ::testing::TestWithParam<Play> {
         auto from = PointOf(item.get());
         auto to = PointOf(boxObject);
         if (!from || !to) return ::testing::AssertionFailure() << item->name() << " or its box is not on the screen";
+        Audit();
         Press(*from);
         for (int k = 1; k <= 12; ++k) Move(*from + (*to - *from) * (static_cast<float>(k) / 12));
         Release(*to);
@@ -374,6 +391,7 @@ class DesignRoomTest : public ::testing::TestWithParam<Play> {
   // Drags a decor item by its screen point so that it comes over `world`, then lets go.
   void DragDecor(Scripts::DecorStuff* item, Vector3 world) {
     Vector2 from = *PointOf(item->gameObject());
+    Audit();
     Press(from);
     // The item floats at the manager's offset from the finger.
     Vector3 offset = Scripts::Decor::DecorManager::registered()->offset;
@@ -466,6 +484,8 @@ class DesignRoomTest : public ::testing::TestWithParam<Play> {
   std::filesystem::path dir_;
   std::unique_ptr<GameApp> app_;
   Scripts::Manager* m_ = nullptr;
+  bool adsUp_ = false;
+  std::vector<std::string> underAds_;
 };
 
 TEST_P(DesignRoomTest, playedFromPurchaseToClaim) {
@@ -473,7 +493,7 @@ TEST_P(DesignRoomTest, playedFromPurchaseToClaim) {
   // Level 1 offers the first three rooms with a spotlight on the first, level 2 the fourth, third
   // and fifth: the second room is met at level 3 and the third at level 2.
   const int level = play.room == 1 ? 3 : play.room == 2 ? 2 : play.room + 1;
-  Launch(level, play.room, 20000);
+  Launch(level, play.room, 20000, play.adsUp);
   ASSERT_EQ(m_->maxLevel, kRooms);
   ASSERT_FALSE(m_->levels[static_cast<size_t>(play.room)].done);
   ASSERT_EQ(m_->levels[static_cast<size_t>(play.room == 0 ? 1 : 0)].done, true) << "the save did not load";
@@ -554,7 +574,11 @@ TEST_P(DesignRoomTest, playedFromPurchaseToClaim) {
     const std::string& onward = level + 1 == 3 ? kGiftHome : kGiftNext;
     ASSERT_TRUE(RunUntil([&] { return Ready(onward); }, 8)) << "no way on from the gift bar";
     EXPECT_FALSE(Active(kHunt)) << "a treasure hunt at level " << level;
+    Audit();
   }
+  std::string under;
+  for (const std::string& problem : underAds_) under += "\n  " + problem;
+  EXPECT_TRUE(underAds_.empty()) << wanted->room->roomName << ", controls under ads:" << under;
 }
 
 std::vector<Play> EveryRoomBothWays() {
@@ -562,6 +586,7 @@ std::vector<Play> EveryRoomBothWays() {
   for (int room = 0; room < kRooms; ++room) {
     plays.push_back({room, true});
     plays.push_back({room, false});
+    plays.push_back({room, true, true});
   }
   return plays;
 }

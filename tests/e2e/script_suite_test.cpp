@@ -2,8 +2,9 @@
 // plays them: one start of the game per script, in order, on one data folder, so each begins
 // where a player's last session ended. The scripts tap, drag and pinch through the real screens
 // with the ad stand-ins serving as they do, and check with `audit` that no control lies under an
-// ad. Their pictures go to a temporary folder, or to RR_FIRST_HOUR_DOCS when it is set (the
-// README's first-hour pictures).
+// ad. They are played on phones of several shapes and sizes, since the pinch, the ad slots and
+// the layout all scale with the screen. The 540x960 run's pictures go to RR_FIRST_HOUR_DOCS when
+// it is set (the README's first-hour pictures).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -28,7 +29,12 @@ std::string ReadAll(const std::filesystem::path& p) {
   return ss.str();
 }
 
-class ScriptSuiteTest : public ::testing::Test {
+struct Phone {
+  const char* size;
+  bool docs;  // its pictures are the README's
+};
+
+class ScriptSuiteTest : public ::testing::TestWithParam<Phone> {
  protected:
   void SetUp() override { dir_ = TestSupport::MakeTempDir("rr-suite"); }
   void TearDown() override {
@@ -38,7 +44,7 @@ class ScriptSuiteTest : public ::testing::Test {
   }
 
   // Plays one script as `room_renovation --headless --data-dir DATA --script FILE --seed 5
-  // --size 540x960` would; the run's exit code, and the failing line in `error`.
+  // --size SIZE` would; the run's exit code, and the failing line in `error`.
   int Play(const std::string& name, const std::filesystem::path& shots, std::string& error) {
     std::string text = ReadAll(std::filesystem::path(RR_SOURCE_DIR) / "tests/e2e/scripts" / name);
     if (text.empty()) {
@@ -50,7 +56,7 @@ class ScriptSuiteTest : public ::testing::Test {
     std::ofstream(file) << text;
     std::string data = (dir_ / "data").string(), script = file.string();
     const char* argv[] = {"room_renovation", "--headless", "--data-dir", data.c_str(), "--script", script.c_str(),
-                          "--seed", "5", "--size", "540x960"};
+                          "--seed", "5", "--size", GetParam().size};
     AppOptions o;
     if (!ParseAppOptions(static_cast<int>(std::size(argv)), const_cast<char**>(argv), o, error)) return -1;
     GameApp app(o);
@@ -72,19 +78,32 @@ class ScriptSuiteTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-TEST_F(ScriptSuiteTest, theFirstHourFromAFreshStartThroughTheTutorialRoomsTheDailyFeaturesAndSettings) {
+TEST_P(ScriptSuiteTest, theFirstHourFromAFreshStartThroughTheTutorialRoomsTheDailyFeaturesAndSettings) {
   std::filesystem::path shots = dir_ / "shots";
-  if (const char* docs = std::getenv("RR_FIRST_HOUR_DOCS"); docs && *docs) shots = docs;
+  if (const char* docs = std::getenv("RR_FIRST_HOUR_DOCS"); docs && *docs && GetParam().docs) shots = docs;
   std::filesystem::create_directories(shots);
   const char* scripts[] = {"1_first_start.txt", "2_room_by_hand.txt", "3_daily_and_minigame.txt", "4_settings.txt"};
   for (const char* name : scripts) {
     std::string error;
-    ASSERT_EQ(Play(name, shots, error), 0) << name << ": " << error;
+    ASSERT_EQ(Play(name, shots, error), 0) << GetParam().size << " " << name << ": " << error;
   }
   // Each script's pictures were taken.
   for (const char* picture : {"01-consent.png", "08-target-picture.png", "12-gift-bar.png", "19-site-complete.png",
                               "22-home-again.png"})
     EXPECT_TRUE(std::filesystem::exists(shots / picture)) << picture;
 }
+
+std::string PhoneName(const ::testing::TestParamInfo<Phone>& info) {
+  std::string name = info.param.size;
+  for (char& c : name)
+    if (c == 'x') c = '_';
+  return "At" + name;
+}
+
+// The desktop window, the headless default, a wider and a taller phone.
+INSTANTIATE_TEST_SUITE_P(Phones, ScriptSuiteTest,
+                         ::testing::Values(Phone{"540x960", true}, Phone{"1080x1920", false}, Phone{"1200x1600", false},
+                                           Phone{"1080x2400", false}),
+                         PhoneName);
 
 }  // namespace

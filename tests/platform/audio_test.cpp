@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <chrono>
 #include <fstream>
+#include <future>
 #include <map>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -295,6 +298,78 @@ TEST_F(AudioTest, headlessWorldsPlaySilently) {
   ASSERT_TRUE(c.options().headless);
   AudioService fresh(c);
   EXPECT_STREQ(fresh.backendName(), "silent");
+}
+
+// The device opens on its own thread while the game goes on; once open it takes over every voice
+// still playing, from where it is, and the old device lets go of them.
+TEST_F(AudioTest, aDeviceOpenedLaterTakesOverWhatStillPlays) {
+  source_->clip = Tone("music", 20.0f);
+  source_->loop = true;
+  source_->Play();
+  source_->PlayOneShot(Tone("click", 0.1f));  // over before the device opens
+  source_->PlayOneShot(Tone("chime", 30.0f), 0.5f);
+  GameObject* other = GameObject::Create("Ambience");
+  auto* held = other->AddComponent<AudioSource>();
+  held->clip = Tone("wind", 20.0f);
+  held->Play();
+  held->Pause();
+
+  std::map<int, RecordingBackend::VoiceState> opened;
+  std::promise<void> release;
+  std::shared_future<void> gate = release.get_future().share();
+  service().OpenBackend([&opened, gate](std::string*) -> std::unique_ptr<AudioBackend> {
+    gate.wait();
+    return std::make_unique<RecordingBackend>(&opened);
+  });
+  Step(30);  // frames go on while the device is still opening
+  EXPECT_TRUE(service().opening());
+  EXPECT_STREQ(service().backendName(), "recording");
+  release.set_value();
+  double musicAt = 0, chimeAt = 0;
+  for (int i = 0; i < 2000 && service().opening(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    musicAt = source_->time();
+    chimeAt = 30 / 60.0 + i / 60.0;
+    Step();
+  }
+  ASSERT_FALSE(service().opening());
+  ASSERT_EQ(opened.size(), 3u);
+  std::map<std::string, RecordingBackend::VoiceState> byClip;
+  for (auto& [id, v] : opened) byClip[v.clip] = v;
+  ASSERT_EQ(byClip.count("music"), 1u);
+  ASSERT_EQ(byClip.count("chime"), 1u);
+  ASSERT_EQ(byClip.count("wind"), 1u);
+  EXPECT_NEAR(byClip["music"].offset, musicAt, 1e-6);  // time() is a float
+  EXPECT_TRUE(byClip["music"].loop);
+  EXPECT_NEAR(byClip["chime"].offset, chimeAt, 1e-9);
+  EXPECT_FALSE(byClip["chime"].loop);
+  EXPECT_FLOAT_EQ(byClip["chime"].gain, 0.5f);
+  EXPECT_TRUE(byClip["wind"].paused);
+  EXPECT_FALSE(byClip["music"].paused);
+  for (auto& [id, v] : voices_) EXPECT_TRUE(v.stopped) << v.clip << " still held by the old device";
+  // Later changes go to the new device.
+  source_->Stop();
+  for (auto& [id, v] : opened) EXPECT_EQ(v.stopped, v.clip != "wind") << v.clip;
+}
+
+TEST_F(AudioTest, aDeviceThatCannotOpenLeavesTheSoundWhereItWas) {
+  source_->clip = Tone("music", 20.0f);
+  source_->loop = true;
+  source_->Play();
+  service().OpenBackend([](std::string* error) -> std::unique_ptr<AudioBackend> {
+    *error = "no sound card";
+    return nullptr;
+  });
+  for (int i = 0; i < 2000 && service().opening(); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    Step();
+  }
+  ASSERT_FALSE(service().opening());
+  EXPECT_TRUE(LoggedAt(LogLevel::Warning, "Audio: no sound device (no sound card); playing silently"));
+  EXPECT_STREQ(service().backendName(), "recording");
+  ASSERT_EQ(voices_.size(), 1u);
+  EXPECT_FALSE(voices_.begin()->second.stopped);
+  EXPECT_TRUE(source_->isPlaying());
 }
 
 // The desktop device, opened on SDL's dummy driver so that it runs anywhere.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -183,6 +184,56 @@ TEST_F(WindowTest, framesAreDrawnIntoTheWindowAndReadBack) {
   Color c = shot.GetPixel(150, 250);
   EXPECT_NEAR(c.g, 1, 0.01f);
   EXPECT_NEAR(c.r, 0, 0.01f);
+}
+
+// The window shows the painter's frame through its surface: rows from the top, each colour in
+// its own channel, and at the new size once the window is resized.
+TEST_F(WindowTest, theWindowSurfaceShowsTheFrameAsDrawn) {
+  auto camera = [](const char* name, float depth, Rect rect, Color c) {
+    GameObject* g = GameObject::Create(name);
+    g->transform()->SetPosition({0, 0, -10});
+    auto* cam = g->AddComponent<Camera>();
+    cam->clearFlags = CameraClearFlags::SolidColor;
+    cam->backgroundColor = c;
+    cam->depth = depth;
+    cam->rect = rect;
+  };
+  camera("whole", 0, {0, 0, 1, 1}, Color(1, 0, 0, 1));
+  camera("bottom", 1, {0, 0, 1, 0.25f}, Color(0, 0, 1, 1));
+  camera("left", 2, {0, 0.5f, 0.1f, 0.5f}, Color(0, 1, 0, 1));
+  struct Rgb {
+    int r, g, b;
+    bool operator==(const Rgb&) const = default;
+  };
+  auto shown = [&](int x, int yFromTop) {
+    SDL_Surface* s = SDL_GetWindowSurface(window_->window());
+    Uint8 r = 0, g = 0, b = 0;
+    if (!s || x >= s->w || yFromTop >= s->h) return Rgb{-1, -1, -1};
+    const auto* row = static_cast<const Uint8*>(s->pixels) + static_cast<size_t>(yFromTop) * s->pitch;
+    Uint32 px = 0;
+    std::memcpy(&px, row + x * s->format->BytesPerPixel, s->format->BytesPerPixel);
+    SDL_GetRGB(px, s->format, &r, &g, &b);
+    return Rgb{r, g, b};
+  };
+  const Rgb red{255, 0, 0}, green{0, 255, 0}, blue{0, 0, 255};
+  struct Case {
+    int w, h;
+  };
+  for (Case c : {Case{300, 500}, Case{360, 420}}) {
+    SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+    SDL_SetWindowSize(window_->window(), c.w, c.h);
+    window_->Handle(WindowEvent(SDL_WINDOWEVENT_SIZE_CHANGED));
+    Step();
+    SDL_Surface* s = SDL_GetWindowSurface(window_->window());
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->w, c.w);
+    EXPECT_EQ(s->h, c.h);
+    EXPECT_EQ(shown(c.w / 2, 2), red) << "top";
+    EXPECT_EQ(shown(c.w - 1, c.h / 2 - 2), red) << "upper right";
+    EXPECT_EQ(shown(1, c.h / 4), green) << "upper left";
+    EXPECT_EQ(shown(c.w / 2, c.h - 2), blue) << "bottom";
+    EXPECT_EQ(shown(c.w - 1, c.h - 1), blue) << "bottom right corner";
+  }
 }
 
 }  // namespace

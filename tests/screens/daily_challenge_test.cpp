@@ -106,16 +106,16 @@ TEST_F(DailyChallengeTest, theTilesShowTheMinigamesProgress) {
     std::string tiles;
     bool countdown;
   } cases[] = {
-      {"a first visit", false, {}, {}, "ALLLL|L LLLLL|L LLLL|L", false},
-      {"site 3 done today", true, {0, 2, true}, {0, 0, today, true, false, true}, "DDDUL|L LLLLL|L LLLL|L", true},
-      {"site 3 done on an earlier day", true, {0, 2, true}, {}, "DDDAL|L LLLLL|L LLLL|L", false},
-      {"site 3 started, not finished", true, {0, 2, false}, {}, "DDAAL|L LLLLL|L LLLL|L", false},
-      {"every site done, the room phase open", true, {0, 4, true, true}, {}, "DDDDD|A LLLLL|L LLLL|L", false},
-      {"every site done today", true, {0, 4, true, true}, {0, 0, today, true, false, true}, "DDDDD|U LLLLL|L LLLL|L",
+      {"a first visit", false, {}, {}, "AL|L LL|L LL|L LL|L LL|L", false},
+      {"site 1 done today", true, {0, 0, true}, {0, 0, today, true, false, true}, "DU|L LL|L LL|L LL|L LL|L", true},
+      {"site 1 done on an earlier day", true, {0, 0, true}, {}, "DA|L LL|L LL|L LL|L LL|L", false},
+      {"site 1 started, not finished", true, {0, 0, false}, {}, "AA|L LL|L LL|L LL|L LL|L", false},
+      {"every site done, the room phase open", true, {0, 1, true, true}, {}, "DD|A LL|L LL|L LL|L LL|L", false},
+      {"every site done today", true, {0, 1, true, true}, {0, 0, today, true, false, true}, "DD|U LL|L LL|L LL|L LL|L",
        true},
-      {"the room finished today", true, {0, 4, true, true, true}, {0, 0, today, true, false, true},
-       "DDDDD|D ULLLL|L LLLL|L", false},
-      {"the second room begun", true, {1, -1}, {}, "DDDDD|D ALLLL|L LLLL|L", false},
+      {"the room finished today", true, {0, 1, true, true, true}, {0, 0, today, true, false, true},
+       "DD|D UL|L LL|L LL|L LL|L", false},
+      {"the second room begun", true, {1, -1}, {}, "DD|D AL|L LL|L LL|L LL|L", false},
   };
   StartAt({3, 0, 0}, now);
   for (const Case& c : cases) {
@@ -130,12 +130,12 @@ TEST_F(DailyChallengeTest, theTilesShowTheMinigamesProgress) {
   // The room tile counts the current site against the room's sites.
   std::filesystem::remove(SaveFile());
   board()->Init();
-  EXPECT_EQ(Requirement(), "0/5");
-  SaveProgress({0, 2, true});
+  EXPECT_EQ(Requirement(), "0/2");
+  SaveProgress({0, 0, true});
   board()->Init();
-  EXPECT_EQ(Requirement(), "3/5");
+  EXPECT_EQ(Requirement(), "1/2");
   // Shown each time the board is built, never more than once per room.
-  EXPECT_EQ(board()->dailyRooms.size(), 3u);
+  EXPECT_EQ(board()->dailyRooms.size(), 5u);
 }
 
 TEST_F(DailyChallengeTest, theDayTurnsTheNextCalendarDayWhateverTheRoom) {
@@ -149,17 +149,17 @@ TEST_F(DailyChallengeTest, theDayTurnsTheNextCalendarDayWhateverTheRoom) {
     bool done;
     bool canSkip;
   } cases[] = {
-      {"later the same day", true, {0, 2, true}, {0, 0, playedAt, true, false, false}, DateTime::At(2026, 6, 1, 23, 59),
+      {"later the same day", true, {0, 0, true}, {0, 0, playedAt, true, false, false}, DateTime::At(2026, 6, 1, 23, 59),
        true, false},
-      {"ten minutes later, the next day", true, {0, 2, true}, {0, 0, playedAt, true, false, false},
+      {"ten minutes later, the next day", true, {0, 0, true}, {0, 0, playedAt, true, false, false},
        DateTime::At(2026, 6, 2, 0, 0), false, true},
-      {"three days later", true, {0, 2, true}, {0, 0, playedAt, true, false, false}, DateTime::At(2026, 6, 4, 9, 0),
+      {"three days later", true, {0, 0, true}, {0, 0, playedAt, true, false, false}, DateTime::At(2026, 6, 4, 9, 0),
        false, true},
       // A finished room would otherwise lock the next one until a skip.
-      {"the next day after finishing a room", true, {0, 4, true, true, true}, {0, 0, playedAt, true, false, false},
+      {"the next day after finishing a room", true, {0, 1, true, true, true}, {0, 0, playedAt, true, false, false},
        DateTime::At(2026, 6, 2, 8, 0), false, true},
       {"no save yet", false, {}, {0, 0, playedAt, true, false, false}, DateTime::At(2026, 6, 5, 8, 0), true, false},
-      {"an unreadable date, done", true, {0, 2, true}, {0, 0, "yesterday", true, false, false},
+      {"an unreadable date, done", true, {0, 0, true}, {0, 0, "yesterday", true, false, false},
        DateTime::At(2026, 6, 2, 8, 0), false, true},
   };
   StartAt({3, 0, 0}, DateTime::At(2026, 6, 1, 23, 55));
@@ -181,7 +181,7 @@ TEST_F(DailyChallengeTest, theDayTurnsTheNextCalendarDayWhateverTheRoom) {
 TEST_F(DailyChallengeTest, aStoredPlayAheadOrIdsBelowTheirFirstValueAreRepairedOnce) {
   const DateTime now = DateTime::At(2026, 6, 1, 12, 0);
   StartAt({3, 0, 0}, now);
-  SaveProgress({0, 2, true});
+  SaveProgress({0, 0, true});
   Store({-4, -9, DailyDate::ToText(DateTime::At(2030, 1, 1, 9, 0)), true, false, false});
   size_t cursor = Engine::LogCapture::Get().Count();
   Record r = board()->LoadDailyChallengeData();
@@ -200,7 +200,7 @@ TEST_F(DailyChallengeTest, aStoredPlayAheadOrIdsBelowTheirFirstValueAreRepairedO
 TEST_F(DailyChallengeTest, tilesAnswerByStateAndTheSkipPlaysTheNextSiteAtOnce) {
   const DateTime now = DateTime::At(2026, 6, 1, 18, 56, 53);
   beforeGame_ = [now] {
-    SaveProgress({0, 2, true});
+    SaveProgress({0, 0, true});
     Record r;
     r.datePlay = DailyDate::ToText(now);
     r.isDone = true;
@@ -212,19 +212,19 @@ TEST_F(DailyChallengeTest, tilesAnswerByStateAndTheSkipPlaysTheNextSiteAtOnce) {
   SetNow(now);
   board()->DisplayPanelDailyChallenge(true, nullptr);
   EXPECT_EQ(board()->txtCountDown->text(), "Available in 5:3:7");
-  ASSERT_TRUE(RunUntil([this] { return Active(kPnl) && board()->dailyRooms.size() == 3; }, 2));
+  ASSERT_TRUE(RunUntil([this] { return Active(kPnl) && board()->dailyRooms.size() == 5; }, 2));
   EXPECT_TRUE(Active(kCountDown));
   Run(1);
 
   struct Tap {
     int site;
     const char* toast;
-  } taps[] = {{4, "Not Available Yet!"}, {0, "You Have Complete This Level!"}};
+  } taps[] = {{1, "Not Available Yet!"}, {0, "You Have Complete This Level!"}};
   for (const Tap& t : taps) {
-    Tile(0, t.site)->OnButtonSelectClick();
+    Tile(t.site, 0)->OnButtonSelectClick();
     EXPECT_EQ(TextAt(kToast), t.toast) << t.site;
   }
-  Tile(0, 3)->OnButtonSelectClick();
+  Tile(0, 1)->OnButtonSelectClick();
   ASSERT_TRUE(Active(kPopup));
   ASSERT_TRUE(TapWhenReady(kPopup + "/Card/BtnWatch"));
   Record r = board()->LoadDailyChallengeData();
@@ -236,8 +236,8 @@ TEST_F(DailyChallengeTest, tilesAnswerByStateAndTheSkipPlaysTheNextSiteAtOnce) {
   ASSERT_TRUE(RunUntil([this] { return board()->isPlaying; }, 3));
   EXPECT_FALSE(Active(kPnl));
 
-  // The minigame finishes site 4 and reports back; later the board is shown again.
-  SaveProgress({0, 3, true});
+  // The minigame finishes the room's last site and reports back; later the board is shown again.
+  SaveProgress({0, 1, true, true});
   board()->CompleteLevel();
   std::string played = board()->DatePlay();
   EXPECT_TRUE(board()->IsDone());
@@ -248,8 +248,8 @@ TEST_F(DailyChallengeTest, tilesAnswerByStateAndTheSkipPlaysTheNextSiteAtOnce) {
   board()->isPlaying = false;
   board()->DisplayPanelDailyChallenge(true, nullptr);
   Run(1.2);
-  EXPECT_EQ(Tiles(), "DDDDU|L LLLLL|L LLLL|L");
-  Tile(0, 4)->OnButtonSelectClick();
+  EXPECT_EQ(Tiles(), "DD|U LL|L LL|L LL|L LL|L");
+  board()->dailyRooms[0]->roomTile()->OnButtonSelectClick();
   EXPECT_EQ(TextAt(kToast), "Wait Until The Next Day!");
   EXPECT_FALSE(Active(kPopup));
 }
@@ -276,7 +276,7 @@ TEST_F(DailyChallengeTest, aPlayLoadsTheMinigameOnTopAndSwitchesTheGameSceneOff)
   ASSERT_TRUE(TapWhenReady(kChallengeButton));
   ASSERT_TRUE(RunUntil([this] { return Active(kPnl) && !board()->dailyRooms.empty(); }, 2));
   Run(1);
-  EXPECT_EQ(Tiles(), "ALLLL|L LLLLL|L LLLL|L");
+  EXPECT_EQ(Tiles(), "AL|L LL|L LL|L LL|L LL|L");
   // Two taps on the playable tile start one play.
   Tile(0, 0)->OnButtonSelectClick();
   Tile(0, 0)->OnButtonSelectClick();
@@ -318,7 +318,7 @@ TEST_F(DailyChallengeTest, aPlayLoadsTheMinigameOnTopAndSwitchesTheGameSceneOff)
 TEST_F(DailyChallengeTest, theBoardOpenOverMidnightRefreshesOnce) {
   const DateTime late = DateTime::At(2026, 6, 1, 23, 59, 58);
   beforeGame_ = [late] {
-    SaveProgress({0, 1, true});
+    SaveProgress({0, 0, true});
     Record r;
     r.datePlay = DailyDate::ToText(late.AddSeconds(-7200));
     r.isDone = true;
@@ -327,13 +327,13 @@ TEST_F(DailyChallengeTest, theBoardOpenOverMidnightRefreshesOnce) {
   StartAt({4, 0, 0}, late.AddSeconds(-60));
   SetNow(late);
   board()->DisplayPanelDailyChallenge(true, nullptr);
-  EXPECT_EQ(Tiles(), "DDULL|L LLLLL|L LLLL|L");
+  EXPECT_EQ(Tiles(), "DU|L LL|L LL|L LL|L LL|L");
   Run(3);
-  EXPECT_EQ(Tiles(), "DDALL|L LLLLL|L LLLL|L");
-  EXPECT_EQ(board()->dailyRooms.size(), 3u);
+  EXPECT_EQ(Tiles(), "DA|L LL|L LL|L LL|L LL|L");
+  EXPECT_EQ(board()->dailyRooms.size(), 5u);
   size_t blocks = 0;
   for (auto* r : Engine::FindObjectsOfType<DailyRoom>()) blocks += r->gameObject()->activeInHierarchy() ? 1 : 0;
-  EXPECT_EQ(blocks, 3u) << "the blocks of the first build are gone";
+  EXPECT_EQ(blocks, 5u) << "the blocks of the first build are gone";
   EXPECT_FALSE(Active(kCountDown));
   EXPECT_TRUE(Active(kBadge));
 }

@@ -33,12 +33,12 @@ TEST_F(DailyScreenshotTest, dailyBonusBoardAndTreasureHunt) {
   beforeGame_ = [now] {
     UIDailyBonus::PlayerDataDailyBonus bonus{2, "", false, true};
     Engine::PlayerPrefs::SetString("PlayerData.DailyBonus", Engine::JsonUtility::ToJson(bonus, true));
+    // The first room finished, the second room's first site played today.
     Nolu::MinigameData progress;
-    for (int i = 0; i < 3; ++i) {
-      auto site = std::make_shared<Nolu::SiteData>("site" + std::to_string(i));
-      site->completed = true;
-      progress.currentPlayRoomData->PlayNewSite(site);
-    }
+    progress.currentPlayRoomId = 1;
+    auto site = std::make_shared<Nolu::SiteData>("site0");
+    site->completed = true;
+    progress.currentPlayRoomData->PlayNewSite(site);
     progress.Save();
     UIDailyChallenge::PlayerDataDailyChallenge played;
     played.datePlay = DailyDate::ToText(now.AddSeconds(-1800));

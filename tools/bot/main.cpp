@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/engine/log.h"
+#include "platform/runner/game_app.h"
 #include "tools/bot/session.h"
 
 namespace {
@@ -16,7 +17,7 @@ int Usage(const std::string& error) {
   std::fprintf(stderr,
                "%s\nusage: rr_bot --data-dir DIR [--seed N] [--adversarial] [--run-seconds S] "
                "[--max-game-seconds S] [--rooms N] [--days N] [--hunts N] [--rooms-only] [--trace] [--report FILE] "
-               "[--strict-audit] [--keep-going] [--list-errors] [--verbose]\n",
+               "[--strict-audit] [--keep-going] [--list-errors] [--verbose] [--size WxH]\n",
                error.c_str());
   return 2;
 }
@@ -67,6 +68,16 @@ int main(int argc, char** argv) {
       const char* v = value();
       if (!v || !Number(v, n)) return Usage("--rooms needs a number");
       options.goal.rooms = static_cast<int>(n);
+    } else if (a == "--size") {
+      // Bounded as the game's own --size is.
+      const char* v = value();
+      if (!v) return Usage("--size needs WIDTHxHEIGHT");
+      const char* args[] = {"rr_bot", "--size", v};
+      Engine::AppOptions size;
+      std::string error;
+      if (!Engine::ParseAppOptions(3, const_cast<char**>(args), size, error)) return Usage(error);
+      options.width = size.width;
+      options.height = size.height;
     } else if (a == "--trace") {
       trace = true;
     } else if (a == "--strict-audit") {

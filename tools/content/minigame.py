@@ -213,6 +213,30 @@ ROOMS = [
     ("Room4", ["ToyShelf", "Changer"], [("PlayMat", 1), ("Teddy", 2)], "Floor/Cork"),  # a nursery
 ]
 
+# What the daily-challenge board shows of each room, in the order of ROOMS: its tile and one
+# tile per site, so that the board lists exactly the sites the minigame plays.
+BOARD = {
+    "Room0": ("QUIET STUDY", "STUDY", "#8C7AE6", "Roof", {"Shelf": ("Bookshelf", "Box"), "Desk": ("Desk", "Lamp")}),
+    "Room1": ("COSY BEDROOM", "BEDROOM", "#FF9A6B", "HouseBody",
+              {"Dresser": ("Dresser", "Door"), "Shelf": ("Wall Shelf", "Heart")}),
+    "Room2": ("SUNNY KITCHEN", "KITCHEN", "#5FB4EA", "Window",
+              {"Pantry": ("Pantry", "Box"), "Counter": ("Counter", "Star")}),
+    "Room3": ("BRIGHT BATHROOM", "BATHROOM", "#4FC1B5", "Drop",
+              {"Vanity": ("Vanity", "Drop"), "Cabinet": ("Cabinet", "Door")}),
+    "Room4": ("LITTLE NURSERY", "NURSERY", "#F7A1C4", "Heart",
+              {"ToyShelf": ("Toy Shelf", "Star"), "Changer": ("Changing Table", "Heart")}),
+}
+
+
+def board_data():
+    rooms = []
+    for name, sites, _, _ in ROOMS:
+        title, big, color, sprite, tiles = BOARD[name]
+        rooms.append({"roomName": title, "roomColor": color, "roomSprite": "UI/Sprites/" + sprite,
+                      "bigRoomName": big, "siteSprites": [
+                          {"nameSite": tiles[s][0], "siteSprite": "UI/Sprites/" + tiles[s][1]} for s in sites]})
+    return {"rooms": rooms}
+
 
 def bonus_item(name):
     item_id, footprint, height, material, shape = BONUS[name]
@@ -366,7 +390,7 @@ def canvas():
     return rect("Canvas", stretch=True, components=[
         {"type": "Engine.Canvas", "sortingOrder": 5},
         {"type": "Engine.CanvasScaler", "uiScaleMode": 1, "referenceResolution": [1080, 1920],
-         "matchWidthOrHeight": 0.5}], children=[
+         "screenMatchMode": "Expand", "matchWidthOrHeight": 0.5}], children=[
         # Below the main scene's counters, which stay on.
         rect("TimeCounter", (0, -260), (300, 120), anchor=(0.5, 1), active=False, components=[
             txt("180", 80, BROWN), {"type": "TimeCounter", "timeText": "Canvas/TimeCounter"}]),
@@ -417,6 +441,8 @@ def check():
     for name, sites, bonus, _ in ROOMS:
         if not sites or any(s not in SITE_ITEMS for s in sites) or any(b not in BONUS for b, _ in bonus):
             raise SystemExit("minigame: %s has a site or bonus item that does not exist" % name)
+        if name not in BOARD or any(s not in BOARD[name][4] for s in sites):
+            raise SystemExit("minigame: %s or one of its sites has no tile on the daily-challenge board" % name)
 
 
 def main():
@@ -441,6 +467,7 @@ def main():
     for name, sites, bonus, floor in ROOMS:
         write(os.path.join(res, "Rooms", name + ".json"), room(name, sites, bonus, floor))
     write(SCENE, scene())
+    write(os.path.join(RES, "UI", "Screens", "DailyChallengeData.json"), board_data())
 
 
 if __name__ == "__main__":

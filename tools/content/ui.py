@@ -347,11 +347,14 @@ def in_game():
              children=[label("Label", "TAP TO PLAY", (0, 4), (520, 130), 62, WHITE)]),
     ])
 
-    hint_overlay = rect("Hint", (0, 0), (840, 1000), active=False, scale=(0, 0, 0),
+    # The goal flies in to its anchor, which sits high enough that tap to continue stays above the
+    # collapsible banner asked for with it (expanded, and the medium rectangle while it loads); as
+    # wide as the target picture, between the HUD's native icon slots.
+    hint_overlay = rect("Hint", (0, 0), (640, 880), anchor=(0.5, 0.6823), active=False, scale=(0, 0, 0),
                         components=[img("Card", sliced=True)], children=[
-        label("Heading", "YOUR GOAL", (0, 420), (760, 90), 56, BROWN),
-        rect("SpriteHint", (0, 20), (740, 640), components=[img("Picture", sliced=True, raycast=False)]),
-        rect("TapToContinue", (0, -400), (520, 130), active=False, scale=(0, 0, 0),
+        label("Heading", "YOUR GOAL", (0, 360), (600, 90), 56, BROWN),
+        rect("SpriteHint", (0, 30), (580, 500), components=[img("Picture", sliced=True, raycast=False)]),
+        rect("TapToContinue", (0, -350), (520, 130), active=False, scale=(0, 0, 0),
              components=[img("BtnGreen", sliced=True), button(root, "OnButtonCloseHint", hud, hint + "/TapToContinue")],
              children=[label("Label", "TAP TO CONTINUE", (0, 3), (500, 110), 48, WHITE)]),
     ])
@@ -1037,30 +1040,6 @@ def daily_challenge():
     ])
 
 
-DAILY_CHALLENGE_DATA = {"rooms": [
-    {"roomName": "COSY BEDROOM", "roomColor": "#FF9A6B", "roomSprite": "UI/Sprites/HouseBody",
-     "bigRoomName": "BEDROOM", "siteSprites": [
-         {"nameSite": "Bedside", "siteSprite": "UI/Sprites/Lamp"},
-         {"nameSite": "Wardrobe", "siteSprite": "UI/Sprites/Door"},
-         {"nameSite": "Window Nook", "siteSprite": "UI/Sprites/Window"},
-         {"nameSite": "Toy Box", "siteSprite": "UI/Sprites/Box"},
-         {"nameSite": "Reading Spot", "siteSprite": "UI/Sprites/Heart"}]},
-    {"roomName": "SUNNY KITCHEN", "roomColor": "#5FB4EA", "roomSprite": "UI/Sprites/Window",
-     "bigRoomName": "KITCHEN", "siteSprites": [
-         {"nameSite": "Pantry", "siteSprite": "UI/Sprites/Box"},
-         {"nameSite": "Sink", "siteSprite": "UI/Sprites/Drop"},
-         {"nameSite": "Shelf", "siteSprite": "UI/Sprites/Lamp"},
-         {"nameSite": "Table", "siteSprite": "UI/Sprites/Star"},
-         {"nameSite": "Back Door", "siteSprite": "UI/Sprites/Door"}]},
-    {"roomName": "GARDEN HOUSE", "roomColor": "#6CC266", "roomSprite": "UI/Sprites/Roof",
-     "bigRoomName": "GARDEN", "siteSprites": [
-         {"nameSite": "Porch", "siteSprite": "UI/Sprites/Door"},
-         {"nameSite": "Flower Bed", "siteSprite": "UI/Sprites/Heart"},
-         {"nameSite": "Pond", "siteSprite": "UI/Sprites/Drop"},
-         {"nameSite": "Shed", "siteSprite": "UI/Sprites/Box"}]},
-]}
-
-
 def treasure_cell(root, n, pos):
     path = root + "/Item%d" % n
     icons, paths = reward_icons(path, 160, -110, 50)
@@ -1247,7 +1226,6 @@ def write_daily():
         write(os.path.join(RES, "UI", "Screens", name + ".json"), build())
     write(os.path.join(RES, "UI", "Screens", "HintsHandPress.json"), HAND_PRESS)
     write(os.path.join(RES, "UI", "Screens", "DailyBonusData.json"), DAILY_BONUS_DATA)
-    write(os.path.join(RES, "UI", "Screens", "DailyChallengeData.json"), DAILY_CHALLENGE_DATA)
     write(os.path.join(RES, "UI", "Screens", "TreasureHuntData.json"), TREASURE_HUNT_DATA)
 
 
