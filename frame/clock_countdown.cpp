@@ -88,8 +88,10 @@ Engine::Routine MyTime::TimeCountDownNextDay(Engine::Ref<Engine::Text> labelTime
   while (Shown(labelTime)) {
     DateTime now = GetCurrentTime(false);
     if (isByUTC) now = Engine::DeviceClock::Get().ToUniversal(now);
-    TimeSpan rest = now.Date().AddDays(1) - now;
-    if (rest <= TimeSpan::Zero()) {
+    DateTime midnight = now.Date().AddDays(1);
+    TimeSpan rest = midnight - now;
+    // Past the calendar's last day the sum stops short of a midnight.
+    if (rest <= TimeSpan::Zero() || midnight.TimeOfDay() != TimeSpan::Zero()) {
       // The clock stands on the last day there is: no next day to count to.
       Engine::Debug::LogWarning("MyTime: no day follows " + now.ToString(format) + "; the countdown stops");
       co_return;
@@ -130,7 +132,7 @@ Engine::Routine MyTime::TimeCountDownNextWeek(Engine::Ref<Engine::Text> labelTim
     // The next Monday; a full week ahead on a Monday.
     DateTime monday = Engine::NextMonday(now.Date());
     TimeSpan rest = monday - now;
-    if (rest <= TimeSpan::Zero()) {
+    if (rest <= TimeSpan::Zero() || monday.TimeOfDay() != TimeSpan::Zero()) {
       Engine::Debug::LogWarning("MyTime: no week follows " + now.ToString(format) + "; the countdown stops");
       co_return;
     }

@@ -49,6 +49,8 @@ std::string KindName(Kind kind) {
 }
 
 void Credit(Kind kind, int amount) {
+  // Gold and its restore points reach the store together.
+  PlayerPrefs::Batch together;
   Manager* m = ScreenUtil::Mgr();
   switch (kind) {
     case Kind::Coin:

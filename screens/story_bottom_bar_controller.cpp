@@ -212,6 +212,8 @@ void StoryBottomBarController::SkipAll() {
 void StoryBottomBarController::Gift() {
   Manager* m = Mgr();
   m->EnableEvenSystem(false);
+  // The mark and the gold reach the store together: a kill keeps both or neither.
+  PlayerPrefs::Batch together;
   m->SetFirstTimeGoldClaimed(true);
   Ref<GameObject> fly(ClaimCoin::instance()->Claim(barText ? barText->transform() : nullptr, ClaimType::Coin, nullptr,
                                                    Vector3(0), nullptr, nullptr, kGiftGold));

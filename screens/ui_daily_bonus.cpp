@@ -72,6 +72,18 @@ void ShowOnly(const std::vector<Ref<GameObject>>& labels, int shown, int from, i
 }
 
 int NextDay(int id) { return id + 1 >= kDays ? 0 : id + 1; }
+
+// A tracking date that does not read, or lies days ahead, would stop the count of played days
+// for good (or until then): it is set to now, with one warning.
+DateTime RepairedTrackingDate(const char* key, DateTime now) {
+  const std::string text = PlayerPrefs::GetString(key, "");
+  std::optional<DateTime> at = DailyDate::Parse(text);
+  if (at && *at <= now.AddDays(1)) return *at;
+  Debug::LogWarning(std::string("UIDailyBonus: the stored ") + key + " \"" + text + "\" " +
+                    (at ? "lies ahead of the clock" : "does not read") + "; it is set to now");
+  PlayerPrefs::SetString(key, DailyDate::ToText(now));
+  return now;
+}
 }  // namespace
 
 // ---- the stored record ---------------------------------------------------------------------
@@ -387,6 +399,8 @@ std::shared_ptr<Sprite> UIDailyBonus::Icon(Item kind) const {
 
 void UIDailyBonus::ClaimReward(bool isX2) {
   if (IsClaimed()) return;
+  // The mark and the rewards reach the store together: a kill keeps both or neither.
+  PlayerPrefs::Batch together;
   int k = CurrentId();
   SetIsClaimed(true);
   SetDateClaim(DailyDate::NowText());
@@ -437,8 +451,8 @@ void UIDailyBonus::CheckRetentionUser() {
     return;
   }
   DateTime now = DailyDate::Now();
-  DateTime last = DailyDate::Parse(LastDateTracking()).value_or(now);
-  DateTime first = DailyDate::Parse(FirstDateTracking()).value_or(now);
+  DateTime last = RepairedTrackingDate("LastDateTracking", now);
+  DateTime first = RepairedTrackingDate("FirstDateTracking", now);
   if ((now - last).TotalDays() < 1) return;
   const int played = DailyBonusTracking();
   if (played == std::numeric_limits<int>::max()) return;

@@ -11,6 +11,7 @@
 #include "frame/ui_detection.h"
 #include "platform/device/screen.h"
 #include "platform/input/input.h"
+#include "platform/prefs/player_prefs.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/texture.h"
 #include "platform/ui/image.h"
@@ -590,8 +591,12 @@ void UIEnd::ClaimReward(int mReward) {
   // Credited at the claim, the fly only shows it: a quit or a way home while the coins fly
   // neither loses the claim nor pays it twice.
   Manager* m = Mgr();
-  m->SetGold(AddCurrency(m->Gold(), mReward));
-  m->SetGoldBeforeBuyNewRoom(m->Gold());
+  {
+    // The gold and its restore point reach the store together.
+    PlayerPrefs::Batch together;
+    m->SetGold(AddCurrency(m->Gold(), mReward));
+    m->SetGoldBeforeBuyNewRoom(m->Gold());
+  }
   Ref<UIEnd> self(this);
   Ref<GameObject> flyRef(fly);
   Tween::DelayedCall(3.0f, [self, flyRef] {

@@ -3,6 +3,7 @@
 #include "frame/extension.h"
 #include "frame/my_button.h"
 #include "platform/content/content_loader.h"
+#include "platform/prefs/player_prefs.h"
 #include "platform/render/particle_system.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/text.h"
@@ -187,6 +188,8 @@ void UITreaSureHunt::ClaimReward(bool isX2) {
   // The advertisement's reward and the plain claim must not both pay.
   if (claimed_ || itemsSelected.empty()) return;
   claimed_ = true;
+  // Every picked reward reaches the store in one go.
+  PlayerPrefs::Batch together;
   auto left = std::make_shared<int>(0);
   for (auto& cell : itemsSelected)
     if (cell) ++*left;

@@ -64,4 +64,7 @@ void PlayerPrefs::DeleteKey(std::string_view key) { Store()->DeleteKey(key); }
 void PlayerPrefs::DeleteAll() { Store()->DeleteAll(); }
 void PlayerPrefs::Save() { Store()->Save(); }
 
+PlayerPrefs::Batch::Batch() : store_(Store()) { store_->BeginBatch(); }
+PlayerPrefs::Batch::~Batch() { store_->EndBatch(); }
+
 }  // namespace Engine

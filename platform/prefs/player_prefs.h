@@ -28,6 +28,19 @@ class PlayerPrefs {
   static void DeleteAll();
   static void Save();
 
+  // The sets made while it lives go to the file together when it ends, so a kill between two of
+  // them keeps neither (a claim's mark and its credit). Reads inside see them. Scopes nest.
+  class Batch {
+   public:
+    Batch();
+    ~Batch();
+    Batch(const Batch&) = delete;
+    Batch& operator=(const Batch&) = delete;
+
+   private:
+    PrefsStore* store_;
+  };
+
  private:
   friend class PrefsStore;
   static void Forget(PrefsStore* store);

@@ -103,6 +103,9 @@ PrefsStore::~PrefsStore() {
     writer_.join();
     lock.lock();
   }
+  // A batch still open at a normal close is kept whole, as its end would have.
+  for (auto& [key, value] : batch_) pending_.insert_or_assign(key, std::move(value));
+  batch_.clear();
   if (!memory_ && (!pending_.empty() || pendingClearAll_)) {
     sqlite3_busy_timeout(db_, kCloseBusyTimeoutMs);
     if (!FlushPending()) {
@@ -305,7 +308,8 @@ bool PrefsStore::Recover(int rc) {
   // What the damaged file held beyond this is still in the file moved aside.
   pendingClearAll_ = false;
   for (const auto& [key, value] : cache_)
-    if (value && !pending_.contains(key)) pending_.emplace(key, value);
+    // An open batch still commits whole, at its end.
+    if (value && !pending_.contains(key) && !batch_.contains(key)) pending_.emplace(key, value);
   if (!pending_.empty()) FlushPending(false);
   return true;
 }
@@ -397,6 +401,7 @@ void PrefsStore::Remember(std::string_view key, const Pending& value) {
 // Valid until the next call under the lock; nullptr for an absent key.
 const PrefsStore::Value* PrefsStore::Read(std::string_view key) {
   if (auto it = cache_.find(key); it != cache_.end()) return it->second ? &*it->second : nullptr;
+  if (auto it = batch_.find(key); it != batch_.end()) return it->second ? &*it->second : nullptr;
   if (!pending_.empty() || pendingClearAll_) {
     if (auto it = pending_.find(key); it != pending_.end())
       return it->second ? &*it->second : nullptr;
@@ -416,8 +421,14 @@ const PrefsStore::Value* PrefsStore::Read(std::string_view key) {
 }
 
 void PrefsStore::Write(std::string_view key, Pending value) {
+  if (beforeWrite_) beforeWrite_(key);
   Remember(key, value);
   if (memory_) return;
+  if (batchDepth_ > 0) {
+    if (auto it = batch_.find(key); it != batch_.end()) it->second = std::move(value);
+    else batch_.emplace(std::string(key), std::move(value));
+    return;
+  }
   if (!db_ || !pending_.empty() || pendingClearAll_) {
     // Earlier writes are still held: this one joins them so they reach the file in order.
     Hold(key, std::move(value));
@@ -686,6 +697,7 @@ void PrefsStore::DeleteAll() {
   std::lock_guard lock(mutex_);
   cache_.clear();
   cacheBytes_ = 0;
+  batch_.clear();
   if (memory_) return;
   pending_.clear();
   if (!db_ || pendingClearAll_) {
@@ -699,6 +711,34 @@ void PrefsStore::DeleteAll() {
   pendingClearAll_ = true;
   WriteFailed("(all keys)", rc);
   StartWriter();
+}
+
+void PrefsStore::SetBeforeWrite(std::function<void(std::string_view key)> hook) {
+  std::lock_guard lock(mutex_);
+  beforeWrite_ = std::move(hook);
+}
+
+void PrefsStore::BeginBatch() {
+  std::lock_guard lock(mutex_);
+  ++batchDepth_;
+}
+
+void PrefsStore::EndBatch() {
+  std::lock_guard lock(mutex_);
+  if (batchDepth_ == 0 || --batchDepth_ > 0) return;
+  CommitBatch();
+}
+
+// The batch joins the held writes (it shadows them) and all go in one transaction; a refusal
+// holds them together for the writer thread.
+void PrefsStore::CommitBatch() {
+  if (batch_.empty()) return;
+  for (auto& [key, value] : batch_) pending_.insert_or_assign(key, std::move(value));
+  batch_.clear();
+  if (memory_) return;
+  if (!db_ || !FlushPending()) {
+    if (!memory_) StartWriter();
+  }
 }
 
 void PrefsStore::Save() {

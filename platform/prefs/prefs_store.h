@@ -24,9 +24,16 @@
 //   this run, which is written into the fresh file;
 // - a file that cannot be opened at all leaves the store running in memory, with an error logged.
 //
+// A batch (BeginBatch ... EndBatch, or a PrefsBatch scope) holds the sets and deletes made inside
+// it in memory, where reads see them, and commits them in one transaction when the outermost
+// batch ends: a crash before that keeps none of them, a crash after it keeps them all. A file
+// that refuses the commit holds the whole batch as above. DeleteAll inside a batch drops what the
+// batch held and takes effect at once.
+//
 // Thread-safe; each call takes one lock.
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -70,8 +77,16 @@ class PrefsStore {
   void DeleteKey(std::string_view key);
   void DeleteAll();
   // Every set is already committed or held; this tries the held ones now, without waiting for a
-  // locked file.
+  // locked file. An open batch stays open.
   void Save();
+
+  // Batches nest; only the outermost EndBatch commits.
+  void BeginBatch();
+  void EndBatch();
+
+  // Tests: called with each key before it is set or deleted, under the store's lock (a test may
+  // end the process there, the way a kill between two sets would).
+  void SetBeforeWrite(std::function<void(std::string_view key)> hook);
 
   // The file asked for; empty for InMemory().
   const std::string& Path() const { return path_; }
@@ -110,6 +125,7 @@ class PrefsStore {
   int WriteRow(std::string_view key, const Pending& value);
   int StepOnce(sqlite3_stmt* stmt);
   bool FlushPending(bool retry = true);
+  void CommitBatch();
   void ReadFailed(std::string_view key, int rc);
   void WriteFailed(std::string_view key, int rc);
 
@@ -136,6 +152,11 @@ class PrefsStore {
   size_t cacheBytes_ = 0;
   std::optional<Value> scratch_;  // a value too big to keep, read for one call
 
+  // Writes of the open batch; they shadow the held writes and the database for reads.
+  std::map<std::string, Pending, std::less<>> batch_;
+  int batchDepth_ = 0;
+  std::function<void(std::string_view)> beforeWrite_;
+
   // Writes the database refused; they shadow the database for reads until flushed.
   std::map<std::string, Pending, std::less<>> pending_;
   bool pendingClearAll_ = false;  // a DeleteAll that has not reached the database
@@ -147,6 +168,18 @@ class PrefsStore {
   std::condition_variable wake_;
   bool stop_ = false;
   mutable std::mutex mutex_;
+};
+
+// The sets made while it lives are committed together when it ends.
+class PrefsBatch {
+ public:
+  explicit PrefsBatch(PrefsStore& store) : store_(store) { store_.BeginBatch(); }
+  ~PrefsBatch() { store_.EndBatch(); }
+  PrefsBatch(const PrefsBatch&) = delete;
+  PrefsBatch& operator=(const PrefsBatch&) = delete;
+
+ private:
+  PrefsStore& store_;
 };
 
 }  // namespace Engine

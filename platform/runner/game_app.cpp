@@ -82,9 +82,11 @@ bool ParseAppOptions(int argc, char** argv, AppOptions& o, std::string& error) {
     } else if (a == "--seconds") {
       if (!value(v)) return false;
       o.maxSeconds = std::strtod(v.c_str(), nullptr);
+    } else if (a == "--real-time") {
+      o.realTimeHeadless = true;
     } else if (a == "--help" || a == "-h") {
       error = "usage: room_renovation [--headless] [--data-dir DIR] [--script FILE] [--seed N] [--screenshot FILE.png] "
-              "[--size WxH] [--seconds S]";
+              "[--size WxH] [--seconds S] [--real-time]";
       return false;
     } else {
       error = "unknown argument: " + a;

@@ -27,28 +27,15 @@ constexpr std::pair<ShowOutcome, const char*> kShowNames[] = {
 
 double Chance(double v) { return v < 0 ? 0 : (v > 1 ? 1 : v); }
 
-// Applies the keys of one settings object to a behaviour.
-void ApplyJson(const nlohmann::json& j, AdFormatBehaviour& b) {
-  auto number = [&](const char* key, double& out, bool chance) {
-    auto it = j.find(key);
-    if (it == j.end()) return;
-    if (!it->is_number()) {
-      Debug::LogWarning(std::string("ad stand-in settings: ") + key + " is not a number");
-      return;
-    }
-    double v = it->get<double>();
-    if (!chance && v < 0) {
-      Debug::LogWarning(std::string("ad stand-in settings: ") + key + " is negative");
-      return;
-    }
-    out = chance ? Chance(v) : v;
-  };
-  number("fill", b.fill, true);
-  number("load_failure", b.loadFailure, true);
-  number("display_failure", b.displayFailure, true);
-  number("latency", b.latency, false);
-  number("show_seconds", b.showSeconds, false);
-  number("revenue", b.revenue, false);
+// Applies the keys of one settings object to a behaviour; `where` names it in warnings
+// ("mediation", "mediation.formats.banner"). Every number is brought into its range.
+void ApplyJson(const nlohmann::json& j, const std::string& where, AdFormatBehaviour& b) {
+  ReadSetting(j, where, "fill", 0.0, 1.0, b.fill);
+  ReadSetting(j, where, "load_failure", 0.0, 1.0, b.loadFailure);
+  ReadSetting(j, where, "display_failure", 0.0, 1.0, b.displayFailure);
+  ReadSetting(j, where, "latency", 0.0, kMaxSettingSeconds, b.latency);
+  ReadSetting(j, where, "show_seconds", 0.0, kMaxSettingSeconds, b.showSeconds);
+  ReadSetting(j, where, "revenue", 0.0, kMaxImpressionRevenue, b.revenue);
   if (auto it = j.find("reward"); it != j.end() && it->is_boolean()) b.reward = it->get<bool>();
   if (auto it = j.find("reward_order"); it != j.end() && it->is_string()) {
     std::string order = it->get<std::string>();
@@ -113,23 +100,39 @@ size_t AdOutcomes::queuedLoads(const std::string& format) const {
   return it == loads_.end() ? 0 : it->second.size();
 }
 
-void AdOutcomes::Read(const nlohmann::json& section, const std::string& envPrefix) {
+void AdOutcomes::Read(const nlohmann::json& section, const std::string& where, const std::string& envPrefix) {
   if (section.is_object()) {
-    for (auto& [name, b] : behaviours_) ApplyJson(section, b);
+    // The section's own keys hold for every format (all start from the same defaults); read once,
+    // so that each warning is told once.
+    if (!behaviours_.empty()) {
+      AdFormatBehaviour shared = behaviours_.begin()->second;
+      ApplyJson(section, where, shared);
+      for (auto& [name, b] : behaviours_) b = shared;
+    }
     if (auto it = section.find("formats"); it != section.end() && it->is_object())
       for (auto& [name, j] : it->items()) {
         if (!behaviours_.count(name)) {
           Debug::LogWarning("ad stand-in settings: no format named " + name);
           continue;
         }
-        if (j.is_object()) ApplyJson(j, behaviours_[name]);
+        if (j.is_object()) ApplyJson(j, where + ".formats." + name, behaviours_[name]);
       }
     auto readQueue = [&](const char* key, auto parse, auto& queues) {
       auto it = section.find(key);
       if (it == section.end() || !it->is_object()) return;
       for (auto& [name, list] : it->items()) {
         if (!list.is_array()) continue;
+        // A queue only ever serves a format the network has.
+        if (!behaviours_.count(name)) {
+          Debug::LogWarning("ad stand-in settings: " + where + "." + key + " names no format " + name);
+          continue;
+        }
         for (auto& e : list) {
+          if (queues[name].size() >= kMaxScriptedOutcomes) {
+            Debug::LogWarning("ad stand-in settings: " + where + "." + key + "." + name + " scripts more than " +
+                              std::to_string(kMaxScriptedOutcomes) + " outcomes; the rest are ignored");
+            break;
+          }
           auto o = e.is_string() ? parse(e.template get<std::string>()) : std::nullopt;
           if (o) queues[name].push_back(*o);
           else Debug::LogWarning(std::string("ad stand-in settings: unknown outcome in ") + key + "." + name);

@@ -51,6 +51,10 @@ enum class ShowOutcome {
   RewardAfterClose,
 };
 
+// Bounds of the settings: what one impression may pay, and how many outcomes one format may script.
+constexpr double kMaxImpressionRevenue = 100;
+constexpr size_t kMaxScriptedOutcomes = 1000;
+
 const char* LoadOutcomeName(LoadOutcome o);
 std::optional<LoadOutcome> ParseLoadOutcome(std::string_view name);
 const char* ShowOutcomeName(ShowOutcome o);
@@ -61,8 +65,9 @@ class AdOutcomes {
   // `formats` are the names a network knows ("interstitial", "rewarded", ...).
   explicit AdOutcomes(std::vector<std::string> formats);
 
-  // Reads a settings section and then the environment variables under `envPrefix`.
-  void Read(const nlohmann::json& section, const std::string& envPrefix);
+  // Reads a settings section (named `where` in warnings) and then the environment variables under
+  // `envPrefix`.
+  void Read(const nlohmann::json& section, const std::string& where, const std::string& envPrefix);
 
   // The behaviour of one format (an unknown name gets the defaults).
   AdFormatBehaviour& behaviour(const std::string& format);

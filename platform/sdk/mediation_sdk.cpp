@@ -66,7 +66,7 @@ Mediation::Mediation(Context& ctx)
   ReadSetting(s, "mediation", "banner_refresh", 1.0, kMaxSettingSeconds, settings_.bannerRefresh);
   ReadSetting(s, "mediation", "network", 64, settings_.network);
   EnvSeconds("RR_MEDIATION_INIT_LATENCY", settings_.initLatency);
-  outcomes_.Read(s, "RR_MEDIATION");
+  outcomes_.Read(s, "mediation", "RR_MEDIATION");
   hook_ = ctx_.AddFrameHook(FramePhase::FrameStart, -95, [this] { Tick(); });
 }
 

@@ -92,7 +92,7 @@ SecondNetwork::SecondNetwork(Context& ctx)
     if (end && *end == '\0' && n >= 0 && n <= kMaxNativeImages) settings_.nativeImages = static_cast<int>(n);
     else Debug::LogWarning("RR_SECOND_NETWORK_NATIVE_IMAGES is not a count: " + v);
   }
-  outcomes_.Read(s, "RR_SECOND_NETWORK");
+  outcomes_.Read(s, "second_network", "RR_SECOND_NETWORK");
   hook_ = ctx_.AddFrameHook(FramePhase::FrameStart, -94, [this] { Tick(); });
 }
 

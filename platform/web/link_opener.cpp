@@ -59,8 +59,9 @@ bool IsOpenableLink(std::string_view url) {
 LinkOpener::LinkOpener(Context&) {
   nlohmann::json s = Sdk::ReadSettingsSection("links");
   if (auto it = s.find("launch"); it != s.end() && it->is_boolean()) launch = it->get<bool>();
-  if (auto it = s.find("launcher"); it != s.end() && it->is_string() && !it->get<std::string>().empty())
-    launcher = it->get<std::string>();
+  std::string program = launcher;
+  Sdk::ReadSetting(s, "links", "launcher", 255, program);
+  if (!program.empty()) launcher = program;
   std::string env = Sdk::Env("RR_OPEN_LINKS");
   if (env == "1") launch = true;
   else if (env == "0") launch = false;

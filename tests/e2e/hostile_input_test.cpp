@@ -2,8 +2,8 @@
 // data folder (stored records, settings, save files) or served to it (remote values, web answers,
 // pictures): it starts, reaches "Active!", plays on, and logs what it did about the input. Each
 // case is its own test, so that one can be run alone under /usr/bin/time for its peak memory
-// (bench/hostile_inputs_memory.sh). The cases that serve their input need this process's server;
-// the others can also be prepared alone (RR_HOSTILE_PREPARE_ONLY=<folder>) for the game to start on.
+// (bench/hostile_inputs_memory.sh). Each can also be prepared alone (RR_HOSTILE_PREPARE_ONLY=<folder>)
+// for the game's own process to start on, with this process serving what it serves meanwhile.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -239,6 +239,15 @@ TEST_P(HostileInput, theGameStartsReachesActiveAndPlaysOn) {
   // For the memory script: the data folder alone, for the game itself to start on.
   if (const char* only = std::getenv("RR_HOSTILE_PREPARE_ONLY")) {
     GetParam().prepare(only, server);
+    // For a run of the game's own process on the folder (tools/hostile_start_check.py): this
+    // server answers it until "<folder>.done" appears, a minute at most; "<folder>.ready" says
+    // the folder is ready.
+    if (std::getenv("RR_HOSTILE_SERVE")) {
+      const std::string folder(only);
+      std::ofstream(folder + ".ready").put('\n');
+      for (int i = 0; i < 600 && !fs::exists(folder + ".done"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     // A server let go before it listens never stops: one request makes sure it does.
     httplib::Client("127.0.0.1", server.port()).Get("/");
     GTEST_SKIP() << "prepared in " << only;

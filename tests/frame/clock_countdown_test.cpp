@@ -121,3 +121,32 @@ TEST_F(ClockCountdownTest, nextWeekCountdownShowsDaysUntilTheLastDay) {
   EXPECT_TRUE(Logged("New Week!!"));
   EXPECT_EQ(weeks, 1);
 }
+
+// Near the end of the calendar there may be no next day or week to count to: such a countdown
+// stops at once with a warning, instead of ending a second later and turning again each second.
+TEST_F(ClockCountdownTest, countdownsPastTheCalendarsLastDayStopWithAWarning) {
+  struct Case {
+    DateTime now;
+    bool dayFollows;
+  };
+  const Case cases[] = {
+      {DateTime::At(9999, 12, 31, 10, 0, 0), false},  // a Friday, the last day
+      {DateTime::At(9999, 12, 27, 12, 0, 0), true},   // a Monday: a day follows, no week does
+  };
+  int turns = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.now.ToString("dd/MM/yyyy"));
+    TearDown();
+    SetUp();
+    Build(c.now);
+    Engine::Text* day = Label("Day");
+    Engine::Text* week = Label("Week");
+    clock->CountDownTimeToNextDay(day, "", "", nullptr, [&] { ++turns; });
+    clock->CountDownTimeToNextWeek(week, "", "", nullptr, [&] { ++turns; });
+    RunFor(3);
+    EXPECT_EQ(turns, 0);
+    EXPECT_EQ(Logged("no day follows " + c.now.ToString("dd/MM/yyyy")), !c.dayFollows);
+    EXPECT_TRUE(Logged("no week follows " + c.now.ToString("dd/MM/yyyy")));
+    if (c.dayFollows) EXPECT_EQ(day->text().substr(0, 5), "11:59");
+  }
+}

@@ -744,4 +744,88 @@ TEST_F(PrefsFile, AHeldFileThatDoesNotReadIsMovedAside) {
   EXPECT_EQ(store->GetInt("a"), 1);
 }
 
+// A batch reaches the file whole or not at all: a process killed anywhere inside it leaves none of
+// its sets, one killed right after its end leaves them all; reads inside it see its sets.
+TEST_F(PrefsFile, ABatchOutlivesSigkillWholeOrNotAtAll) {
+  {
+    auto store = PrefsStore::OpenFile(path_);
+    store->SetInt("gold", 100);
+    store->SetString("mark", "open");
+  }
+  struct Case {
+    const char* name;
+    int killAfter;  // sets made inside the batch before the kill; 3 is after its end
+    bool kept;
+  };
+  const Case cases[] = {{"before any set", 0, false},
+                        {"between the mark and the credit", 1, false},
+                        {"after both sets, before the end", 2, false},
+                        {"right after the end", 3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      auto store = PrefsStore::OpenFile(path_);
+      {
+        Engine::PrefsBatch batch(*store);
+        if (c.killAfter == 0) raise(SIGKILL);
+        store->SetString("mark", "claimed");
+        if (store->GetString("mark") != "claimed") _exit(2);
+        if (c.killAfter == 1) raise(SIGKILL);
+        store->SetInt("gold", store->GetInt("gold") + 50);
+        if (store->GetInt("gold") != 150) _exit(2);
+        if (InFile(path_, "mark") != "open" || InFile(path_, "gold") != "100") _exit(3);
+        if (c.killAfter == 2) raise(SIGKILL);
+      }
+      raise(SIGKILL);
+      _exit(4);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "exit " << WEXITSTATUS(status);
+    auto store = PrefsStore::OpenFile(path_);
+    EXPECT_EQ(store->GetString("mark"), c.kept ? "claimed" : "open");
+    EXPECT_EQ(store->GetInt("gold"), c.kept ? 150 : 100);
+  }
+}
+
+// Inner batches commit with the outermost one; a file locked at the end holds the batch whole
+// and writes it in one go once it is free.
+TEST_F(PrefsFile, NestedBatchesCommitAtTheOutermostEndAndALockedFileHoldsThemWhole) {
+  auto store = PrefsStore::OpenFile(path_);
+  store->SetInt("gold", 100);
+  store->SetInt("offer", 1);
+  {
+    Engine::PrefsBatch outer(*store);
+    {
+      Engine::PrefsBatch inner(*store);
+      store->SetInt("gold", 150);
+    }
+    EXPECT_EQ(InFile(path_, "gold"), "100");
+    store->SetString("mark", "claimed");
+    store->DeleteKey("offer");
+    EXPECT_EQ(store->GetInt("gold"), 150);
+    EXPECT_FALSE(store->HasKey("offer"));
+  }
+  EXPECT_EQ(InFile(path_, "gold"), "150");
+  EXPECT_EQ(InFile(path_, "mark"), "claimed");
+  EXPECT_EQ(InFile(path_, "offer"), std::nullopt);
+
+  WriteLock lock(path_);
+  ASSERT_TRUE(lock.held());
+  {
+    Engine::PrefsBatch batch(*store);
+    store->SetString("mark", "again");
+    store->SetInt("gold", 200);
+  }
+  EXPECT_EQ(store->GetInt("gold"), 200);
+  EXPECT_EQ(store->PendingWrites(), 2u);
+  EXPECT_EQ(InFile(path_, "mark"), "claimed");
+  lock.Release();
+  ASSERT_TRUE(Eventually([&] { return store->PendingWrites() == 0; }));
+  EXPECT_EQ(InFile(path_, "mark"), "again");
+  EXPECT_EQ(InFile(path_, "gold"), "200");
+}
+
 }  // namespace

@@ -121,6 +121,47 @@ TEST_F(DailyBonusTest, theFirstRunStoresTheRecordTracksDayOneAndOpensTheCalendar
   }
 }
 
+// A tracking date that does not read, or lies years ahead, used to stop the count of played days
+// with no word: it is set to now at the start, with one warning, and the next day counts again.
+TEST_F(DailyBonusTest, trackingDatesThatCannotBeRightAreRepairedOnceAndTheCountGoesOn) {
+  const DateTime now = DateTime::At(2026, 3, 2, 20, 0, 0);
+  struct Case {
+    const char* key;
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"LastDateTracking", "not a date"},
+      {"LastDateTracking", DailyDate::ToText(DateTime::At(2031, 1, 1, 9, 0))},
+      {"FirstDateTracking", "02/03/2026 20:00:00"},  // another culture's form
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " " + c.stored);
+    TearDown();
+    SetUp();
+    beforeGame_ = [&] {
+      PlayerPrefs::SetInt("DailyBonusTracking", 3);
+      PlayerPrefs::SetString("FirstDateTracking", DailyDate::ToText(now.AddDays(-10)));
+      PlayerPrefs::SetString("LastDateTracking", DailyDate::ToText(now.AddDays(-2)));
+      PlayerPrefs::SetString(c.key, c.stored);
+    };
+    StartAt({1, 0, 0}, now);
+    const std::string warning = std::string("UIDailyBonus: the stored ") + c.key + " \"" + c.stored + "\"";
+    auto warnings = [&] { return Engine::LogCapture::Get().CountOf(warning, logCursor_); };
+    EXPECT_EQ(warnings(), 1u) << LogDump();
+    auto repaired = DailyDate::Parse(PlayerPrefs::GetString(c.key, ""));
+    ASSERT_TRUE(repaired.has_value());
+    EXPECT_LT(std::abs((*repaired - now).TotalSeconds()), 60);
+    const int counted = PlayerPrefs::GetInt("DailyBonusTracking", 0);
+
+    Relaunch([&] {
+      Engine::DeviceClock::Get().Pin(now.AddDays(1).AddMinutes(30), 0);
+      MakeFacade();
+    });
+    EXPECT_EQ(PlayerPrefs::GetInt("DailyBonusTracking", 0), counted + 1);
+    EXPECT_EQ(warnings(), 1u);
+  }
+}
+
 TEST_F(DailyBonusTest, aDoubledDaySevenPaysTwiceItsShownRewardsAtTheClaim) {
   const DateTime now = DateTime::At(2026, 2, 10, 15, 0);
   StoreBefore({6, "", false, true});

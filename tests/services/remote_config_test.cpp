@@ -8,7 +8,9 @@
 
 #include "platform/content/content_loader.h"
 #include "platform/prefs/player_prefs.h"
+#include "platform/sdk/mediation_sdk.h"
 #include "platform/sdk/remote_config_sdk.h"
+#include "platform/web/link_opener.h"
 #include "tests/services/services_fixture.h"
 
 using Engine::PlayerPrefs;
@@ -476,9 +478,15 @@ TEST_F(RemoteConfigTest, aRemoteConfigurationNestedTooDeepIsRefused) {
 // Settings of the stand-ins are bounded: counts and seconds are brought into range, and no file
 // setting reaches out of the data folder.
 TEST_F(RemoteConfigTest, sdkSettingsAreBoundedAndFilesStayInTheDataFolder) {
+  nlohmann::json loads = nlohmann::json::array();
+  for (int i = 0; i < 5000; ++i) loads.push_back("no_fill");
   std::ofstream(dataDir() / "sdk_settings.json") << R"({
       "remote_config": {"throttle_seconds": 1e300, "latency": -4, "file": "../remote.json"},
       "analytics": {"events_file": "../x", "latency": 1e9},
+      "links": {"launcher": ")" << std::string(5000, 'x') << R"("},
+      "mediation": {"latency": 1e300, "show_seconds": -3, "revenue": 1e12,
+                    "formats": {"banner": {"fill": 7}},
+                    "load_outcomes": {"interstitial": )" << loads.dump() << R"(, "nosuch": ["fill"]}},
       "second_network": {"native_images": 2000000000}})";
   auto& rc = Engine::Sdk::RemoteConfigSdk::Get();
   EXPECT_DOUBLE_EQ(rc.settings().throttleSeconds, Engine::Sdk::kMaxSettingSeconds);
@@ -494,6 +502,22 @@ TEST_F(RemoteConfigTest, sdkSettingsAreBoundedAndFilesStayInTheDataFolder) {
 
   EXPECT_EQ(Engine::Sdk::SecondNetwork::Get().settings().nativeImages, Engine::Sdk::kMaxNativeImages);
   EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "second_network.native_images 2000000000"));
+
+  // Ad stand-ins: waits of a day at most, chances of one, and a scripted queue that stops growing.
+  auto& outcomes = Engine::Sdk::Mediation::Get().outcomes();
+  EXPECT_DOUBLE_EQ(outcomes.behaviour("interstitial").latency, Engine::Sdk::kMaxSettingSeconds);
+  EXPECT_DOUBLE_EQ(outcomes.behaviour("interstitial").showSeconds, 0);
+  EXPECT_DOUBLE_EQ(outcomes.behaviour("interstitial").revenue, Engine::Sdk::kMaxImpressionRevenue);
+  EXPECT_DOUBLE_EQ(outcomes.behaviour("banner").fill, 1);
+  EXPECT_DOUBLE_EQ(outcomes.behaviour("interstitial").fill, 1);
+  EXPECT_EQ(outcomes.queuedLoads("interstitial"), Engine::Sdk::kMaxScriptedOutcomes);
+  EXPECT_EQ(outcomes.queuedLoads("nosuch"), 0u);
+  EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "mediation.latency 1e+300 is outside"));
+  EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "mediation.formats.banner.fill 7 is outside"));
+  EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "mediation.load_outcomes.interstitial scripts more than 1000"));
+  EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "mediation.load_outcomes names no format nosuch"));
+  EXPECT_EQ(Engine::Web::LinkOpener::Get().launcher, "xdg-open");
+  EXPECT_TRUE(LoggedAt(Engine::LogLevel::Warning, "links.launcher is longer than 255 bytes"));
 
   for (const char* name : {"a.json", "logs/a.jsonl"}) EXPECT_TRUE(Engine::Sdk::IsDataFolderFile(name)) << name;
   for (const char* name : {"", "/etc/passwd", "../a", "a/../../b", "a//b", "./a", "a/"})
