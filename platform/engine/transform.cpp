@@ -58,24 +58,26 @@ Matrix4x4 Transform::ComposeWorld() const {
 }
 
 Matrix4x4 Transform::localToWorldMatrix() const {
+  // A root's matrix is its local one: nothing to keep.
+  if (!parent_) return localMatrix();
   uint64_t newest = poseStamp_;
   for (const Transform* p = parent_; p; p = p->parent_) newest = std::max(newest, p->poseStamp_);
-  if (worldStamp_ != 0 && newest <= worldStamp_) {
+  if (world_ && newest <= world_->stamp) {
     Context* ctx = Context::CurrentOrNull();
     if (ctx && ctx->options().verifyCaches) {
       Matrix4x4 fresh = ComposeWorld();
-      if (std::memcmp(&fresh, &world_, sizeof fresh) != 0) {
+      if (std::memcmp(&fresh, &world_->matrix, sizeof fresh) != 0) {
         Debug::LogError("World matrix of '" + GetPath() + "' is stale: a pose changed without a stamp");
         std::abort();
       }
     }
-    return world_;
+    return world_->matrix;
   }
+  if (!world_) world_ = std::make_unique<WorldMemo>();
   // Read the clock first: a change made while composing gets a newer stamp than this.
-  uint64_t now = poseClock_.load(std::memory_order_relaxed);
-  world_ = ComposeWorld();
-  worldStamp_ = now;
-  return world_;
+  world_->stamp = poseClock_.load(std::memory_order_relaxed);
+  world_->matrix = ComposeWorld();
+  return world_->matrix;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

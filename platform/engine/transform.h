@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -121,12 +122,16 @@ class Transform : public Component {
   std::vector<Transform*> children_;
   int trackedBelow_ = 0;
   bool movedPending_ = false;
-  // Every pose change takes a new stamp from one clock; the world matrix is kept with the clock's
-  // value when it was composed and holds while no transform up the chain has a newer stamp.
+  // Every pose change takes a new stamp from one clock; the world matrix of a child is kept with
+  // the clock's value when it was composed and holds while no transform up the chain has a newer
+  // stamp. Kept only for transforms whose world matrix is asked for, so idle ones cost a stamp.
+  struct WorldMemo {
+    uint64_t stamp = 0;
+    Matrix4x4 matrix{1.0f};
+  };
   static inline std::atomic<uint64_t> poseClock_{1};
   uint64_t poseStamp_ = 0;
-  mutable uint64_t worldStamp_ = 0;
-  mutable Matrix4x4 world_{1.0f};
+  mutable std::unique_ptr<WorldMemo> world_;
 };
 
 // Layout rectangle of user-interface elements: anchors in the parent's rect, a pivot, a
