@@ -135,6 +135,9 @@ int WindowedChild(const std::string& dataDir, double after) {
   Engine::AppOptions o = ChildOptions(dataDir);
   o.headless = false;
   Engine::SoftwarePainter::SetThreads(1);
+  // A returning player's start shows the app-open ad; headless runs close it by themselves, and
+  // so must this one, or Play stays covered until a click.
+  setenv("RR_ADS_CLOSE", "auto", 0);
   Engine::GameApp app(o);
   if (!app.Start()) return 2;
   Engine::DesktopWindow window(app);

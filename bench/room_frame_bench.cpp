@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -57,6 +58,8 @@ struct RoomGame {
     std::filesystem::create_directories(dir);
     // No ads over the room: neither network fills.
     std::ofstream(dir / "sdk_settings.json") << R"({"mediation": {"fill": 0}, "second_network": {"fill": 0}})";
+    // An online phone: without it the no-internet panel covers the room from level 2 here.
+    ::setenv("RR_HOST_LOOKUP", "found", 0);
     AppOptions o;
     o.headless = true;
     o.dataDir = dir.string();

@@ -23,6 +23,17 @@ inline Vector3 CameraForward() {
   Engine::Camera* cam = Engine::Camera::main();
   return cam ? cam->transform()->forward() : Vector3(0, 0, 1);
 }
+// A held item that fits nowhere hangs where the scan starts, behind the camera, where nothing is
+// drawn: it is shown there along the view instead (the same screen point), just past the near
+// plane, so it stays under the finger, dimmed, over everything.
+inline Vector3 InSight(Vector3 p) {
+  Engine::Camera* cam = Engine::Camera::main();
+  if (!cam || !cam->orthographic) return p;
+  Vector3 forward = cam->transform()->forward();
+  float depth = glm::dot(p - cam->transform()->position(), forward);
+  float least = cam->nearClipPlane + 0.5f;
+  return depth < least ? p + forward * (least - depth) : p;
+}
 
 // ---- Obstacle ----------------------------------------------------------------------------------
 
@@ -179,7 +190,7 @@ void DraggableT<Set>::ohNo() {
     tweener.Kill();
     Dim(true);
   }
-  this->transform()->SetPosition(scanPoint);
+  this->transform()->SetPosition(InSight(scanPoint));
 }
 
 template <class Set>
@@ -201,7 +212,7 @@ void DraggableT<Set>::Update() {
 
 template <class Set>
 void DraggableT<Set>::LateUpdate() {
-  if (cant) this->transform()->SetPosition(scanPoint + this->transform()->up() * scanStats.boxExtents.y);
+  if (cant) this->transform()->SetPosition(InSight(scanPoint + this->transform()->up() * scanStats.boxExtents.y));
 }
 
 // ---- Draggable: the search -----------------------------------------------------------------------

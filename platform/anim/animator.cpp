@@ -274,12 +274,26 @@ void Animator::ApplyCurves(size_t layerIndex) {
     int mask[3] = {0, 0, 0};
     int active = -1;
   };
-  std::vector<Pending> pending;
+  // A state moves a few objects: their slots live on the stack, in the order first met.
+  constexpr size_t kInline = 8;
+  Pending near[kInline];
+  size_t used = 0;
+  std::vector<Pending> more;
   auto slot = [&](GameObject* g) -> Pending& {
-    for (auto& p : pending)
+    for (size_t i = 0; i < used; ++i)
+      if (near[i].g == g) return near[i];
+    for (auto& p : more)
       if (p.g == g) return p;
-    pending.push_back({g, {}, {0, 0, 0}, -1});
-    return pending.back();
+    if (used < kInline) {
+      near[used] = {g, {}, {0, 0, 0}, -1};
+      return near[used++];
+    }
+    more.push_back({g, {}, {0, 0, 0}, -1});
+    return more.back();
+  };
+  auto each = [&](auto&& f) {
+    for (size_t i = 0; i < used; ++i) f(near[i]);
+    for (auto& p : more) f(p);
   };
   for (const auto& c : st.curves) {
     GameObject* g = Target(c.path);
@@ -299,7 +313,7 @@ void Animator::ApplyCurves(size_t layerIndex) {
     p.v[group][axis] = value;
     p.mask[group] |= 1 << axis;
   }
-  for (auto& p : pending) {
+  each([](Pending& p) {
     Transform* t = p.g->transform();
     if (p.mask[0]) {
       Vector3 v = t->localPosition();
@@ -319,9 +333,10 @@ void Animator::ApplyCurves(size_t layerIndex) {
         if (p.mask[2] & (1 << a)) v[a] = p.v[2][a];
       t->SetLocalScale(v);
     }
-  }
-  for (auto& p : pending)
+  });
+  each([](Pending& p) {
     if (p.active >= 0 && p.g->activeSelf() != (p.active == 1)) p.g->SetActive(p.active == 1);
+  });
 }
 
 void Animator::Advance(double dt) {

@@ -164,11 +164,28 @@ void Context::RemoveFrameHook(int id) {
 }
 
 void Context::RunHooks(FramePhase phase) {
-  // Copy the functions: a hook may add or remove hooks.
-  std::vector<std::function<void()>> fns;
+  // The hooks of the phase as it starts; one added meanwhile waits for the next frame, one
+  // removed meanwhile no longer runs. Each is called through a copy, since a hook may add or
+  // remove hooks (moving the others) while it runs.
+  constexpr size_t kInline = 32;
+  int near[kInline];
+  size_t count = 0;
+  std::vector<int> more;
   for (auto& h : hooks_)
-    if (h.phase == phase) fns.push_back(h.fn);
-  for (auto& fn : fns) fn();
+    if (h.phase == phase) {
+      if (count < kInline) near[count++] = h.id;
+      else more.push_back(h.id);
+    }
+  auto run = [this](int id) {
+    for (auto& h : hooks_)
+      if (h.id == id) {
+        std::function<void()> fn = h.fn;
+        fn();
+        return;
+      }
+  };
+  for (size_t i = 0; i < count; ++i) run(near[i]);
+  for (int id : more) run(id);
 }
 
 // ---- scenes ---------------------------------------------------------------------------------

@@ -52,15 +52,19 @@ class GameObject final : public Object {
 
   template <class T>
   T* GetComponent() const {
-    for (auto& c : components_)
+    for (auto& c : components_) {
+      if (!MayBe<T>(c.get())) continue;
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) return t;
+    }
     return nullptr;
   }
   template <class T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
-    for (auto& c : components_)
+    for (auto& c : components_) {
+      if (!MayBe<T>(c.get())) continue;
       if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroyRequested()) out.push_back(t);
+    }
     return out;
   }
   template <class T>
@@ -107,6 +111,13 @@ class GameObject final : public Object {
   }
 
  private:
+  // Classes with a kind bit (`static constexpr uint32_t kKind`) are told apart by the bit
+  // before the cast: the lookups walking many objects then cast only the candidates.
+  template <class T>
+  static bool MayBe(const Component* c) {
+    if constexpr (requires { T::kKind; }) return c->IsKind(T::kKind);
+    else return true;
+  }
   friend class Context;
   friend class Transform;
   friend class TypeRegistry;

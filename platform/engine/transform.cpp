@@ -1,11 +1,13 @@
 #include "platform/engine/transform.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/engine/context.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
 
 namespace Engine {
 
@@ -49,10 +51,33 @@ Matrix4x4 Transform::localMatrix() const {
   return m;
 }
 
-Matrix4x4 Transform::localToWorldMatrix() const {
+Matrix4x4 Transform::ComposeWorld() const {
   Matrix4x4 m = localMatrix();
   for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
   return m;
+}
+
+Matrix4x4 Transform::localToWorldMatrix() const {
+  // A root's matrix is its local one: nothing to keep.
+  if (!parent_) return localMatrix();
+  uint64_t newest = poseStamp_;
+  for (const Transform* p = parent_; p; p = p->parent_) newest = std::max(newest, p->poseStamp_);
+  if (world_ && newest <= world_->stamp) {
+    Context* ctx = Context::CurrentOrNull();
+    if (ctx && ctx->options().verifyCaches) {
+      Matrix4x4 fresh = ComposeWorld();
+      if (std::memcmp(&fresh, &world_->matrix, sizeof fresh) != 0) {
+        Debug::LogError("World matrix of '" + GetPath() + "' is stale: a pose changed without a stamp");
+        std::abort();
+      }
+    }
+    return world_->matrix;
+  }
+  if (!world_) world_ = std::make_unique<WorldMemo>();
+  // Read the clock first: a change made while composing gets a newer stamp than this.
+  world_->stamp = poseClock_.load(std::memory_order_relaxed);
+  world_->matrix = ComposeWorld();
+  return world_->matrix;
 }
 
 Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }

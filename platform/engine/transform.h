@@ -1,6 +1,9 @@
 #pragma once
 // Position, rotation and scale of a game object in its parent's space, and the hierarchy.
+#include <atomic>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,8 @@ bool SameBits(const T& a, const T& b) {
 
 class Transform : public Component {
  public:
-  Transform() { AddKind(kKindTransform); }
+  static constexpr uint32_t kKind = kKindTransform;
+  Transform() { AddKind(kKind); }
   ~Transform() override;
 
   // Local pose.
@@ -100,6 +104,7 @@ class Transform : public Component {
   // Hook for rect transforms, whose local position depends on the parent's rect.
   virtual void OnParentChanged() {}
   void Moved() {
+    poseStamp_ = poseClock_.fetch_add(1, std::memory_order_relaxed) + 1;
     if (trackedBelow_ > 0 && !movedPending_) NotifyMoved();
   }
 
@@ -111,10 +116,22 @@ class Transform : public Component {
   friend class GameObject;
   friend class Context;
   void NotifyMoved();
+  // The world matrix composed from the local ones, root last, as every caller computed it.
+  Matrix4x4 ComposeWorld() const;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   int trackedBelow_ = 0;
   bool movedPending_ = false;
+  // Every pose change takes a new stamp from one clock; the world matrix of a child is kept with
+  // the clock's value when it was composed and holds while no transform up the chain has a newer
+  // stamp. Kept only for transforms whose world matrix is asked for, so idle ones cost a stamp.
+  struct WorldMemo {
+    uint64_t stamp = 0;
+    Matrix4x4 matrix{1.0f};
+  };
+  static inline std::atomic<uint64_t> poseClock_{1};
+  uint64_t poseStamp_ = 0;
+  mutable std::unique_ptr<WorldMemo> world_;
 };
 
 // Layout rectangle of user-interface elements: anchors in the parent's rect, a pivot, a
@@ -123,7 +140,8 @@ class Transform : public Component {
 // the layout is only redone where something changed.
 class RectTransform : public Transform {
  public:
-  RectTransform() { AddKind(kKindRectTransform); }
+  static constexpr uint32_t kKind = kKindRectTransform;
+  RectTransform() { AddKind(kKind); }
 
   Vector2 anchorMin() const { return anchorMin_; }
   Vector2 anchorMax() const { return anchorMax_; }

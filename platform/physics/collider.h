@@ -31,7 +31,8 @@ struct OrientedBox {
 
 class Collider : public Component {
  public:
-  Collider() { AddKind(kKindCollider); }
+  static constexpr uint32_t kKind = kKindCollider;
+  Collider() { AddKind(kKind); }
   bool isTrigger = false;
 
   // Box around the collider in world space.

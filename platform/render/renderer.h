@@ -89,6 +89,10 @@ class MeshRenderer : public Renderer {
   static void Describe(D& d) {
     Renderer::Describe(d);
   }
+ protected:
+  // Drawn by the render service; no Update or LateUpdate of its own, so a room's thousand
+  // renderers stay out of the per-frame update calls.
+  bool HasFrameUpdate() const override { return false; }
 };
 
 class SpriteRenderer : public Renderer {
@@ -106,6 +110,10 @@ class SpriteRenderer : public Renderer {
     d.Field("flipX", &SpriteRenderer::flipX);
     d.Field("flipY", &SpriteRenderer::flipY);
   }
+ protected:
+  // Drawn by the render service; no Update or LateUpdate of its own, so a room's thousand
+  // renderers stay out of the per-frame update calls.
+  bool HasFrameUpdate() const override { return false; }
 };
 
 // A strip through its points, facing the camera; width in world units.
@@ -148,6 +156,10 @@ class LineRenderer : public Renderer {
 
  private:
   std::vector<Vector3> positions_;
+ protected:
+  // Drawn by the render service; no Update or LateUpdate of its own, so a room's thousand
+  // renderers stay out of the per-frame update calls.
+  bool HasFrameUpdate() const override { return false; }
 };
 
 }  // namespace Engine

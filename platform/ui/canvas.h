@@ -23,7 +23,8 @@ enum class RenderMode { ScreenSpaceOverlay = 0, ScreenSpaceCamera = 1, WorldSpac
 // so element positions in its space are reference-canvas units and its world space is screen pixels.
 class Canvas : public Component {
  public:
-  Canvas() { AddKind(kKindCanvas); }
+  static constexpr uint32_t kKind = kKindCanvas;
+  Canvas() { AddKind(kKind); }
   RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
   int sortingOrder = 0;
   // A nested canvas draws with its own sorting order instead of in its parent's hierarchy order.
@@ -63,7 +64,8 @@ class Canvas : public Component {
 // Scales a root canvas so the reference resolution fits the screen.
 class CanvasScaler : public Component {
  public:
-  CanvasScaler() { AddKind(kKindCanvasScaler); }
+  static constexpr uint32_t kKind = kKindCanvasScaler;
+  CanvasScaler() { AddKind(kKind); }
   enum class ScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1, ConstantPhysicalSize = 2 };
   enum class ScreenMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
@@ -97,7 +99,8 @@ class CanvasScaler : public Component {
 // Alpha and interaction switches for a whole subtree.
 class CanvasGroup : public Component {
  public:
-  CanvasGroup() { AddKind(kKindCanvasGroup); }
+  static constexpr uint32_t kKind = kKindCanvasGroup;
+  CanvasGroup() { AddKind(kKind); }
   float alpha = 1;
   bool interactable = true;
   bool blocksRaycasts = true;

@@ -55,7 +55,8 @@ struct IMeshModifier {
 
 class Graphic : public Component {
  public:
-  Graphic() { AddKind(kKindGraphic); }
+  static constexpr uint32_t kKind = kKindGraphic;
+  Graphic() { AddKind(kKind); }
   const Color& color() const { return color_; }
   void SetColor(const Color& c) { color_ = c; SetVerticesDirty(); }
   bool raycastTarget = true;

@@ -10,7 +10,8 @@ namespace Engine {
 
 class Image : public MaskableGraphic, public ILayoutElement {
  public:
-  Image() { AddKind(kKindImage); }
+  static constexpr uint32_t kKind = kKindImage;
+  Image() { AddKind(kKind); }
   enum class Type { Simple = 0, Sliced = 1, Tiled = 2, Filled = 3 };
   enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 3, Radial360 = 4 };
   // Fill origins: Horizontal Left 0 / Right 1; Vertical Bottom 0 / Top 1;

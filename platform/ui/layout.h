@@ -28,7 +28,8 @@ struct RectOffset {
 // Overrides the sizes an element reports (values below 0 leave them to the other components).
 class LayoutElement : public Component, public ILayoutElement, public ILayoutIgnorer {
  public:
-  LayoutElement() { AddKind(kKindLayoutElement); }
+  static constexpr uint32_t kKind = kKindLayoutElement;
+  LayoutElement() { AddKind(kKind); }
   bool ignoreLayout_ = false;
   float minWidth_ = -1, minHeight_ = -1, preferredWidth_ = -1, preferredHeight_ = -1;
   float flexibleWidth_ = -1, flexibleHeight_ = -1;
@@ -61,7 +62,8 @@ class LayoutElement : public Component, public ILayoutElement, public ILayoutIgn
 
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutController {
  public:
-  LayoutGroup() { AddKind(kKindLayoutGroup); }
+  static constexpr uint32_t kKind = kKindLayoutGroup;
+  LayoutGroup() { AddKind(kKind); }
   RectOffset padding;
   TextAnchor childAlignment = TextAnchor::UpperLeft;
 
@@ -179,7 +181,8 @@ class GridLayoutGroup : public LayoutGroup {
 // Sizes its own rect to the min or preferred size its components report.
 class ContentSizeFitter : public Component, public ILayoutSelfController {
  public:
-  ContentSizeFitter() { AddKind(kKindContentSizeFitter); }
+  static constexpr uint32_t kKind = kKindContentSizeFitter;
+  ContentSizeFitter() { AddKind(kKind); }
   enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
   FitMode horizontalFit = FitMode::Unconstrained;
   FitMode verticalFit = FitMode::Unconstrained;
@@ -203,7 +206,8 @@ class ContentSizeFitter : public Component, public ILayoutSelfController {
 // Keeps a rect at a width / height ratio.
 class AspectRatioFitter : public Component, public ILayoutSelfController {
  public:
-  AspectRatioFitter() { AddKind(kKindAspectRatioFitter); }
+  static constexpr uint32_t kKind = kKindAspectRatioFitter;
+  AspectRatioFitter() { AddKind(kKind); }
   enum class AspectMode { None = 0, WidthControlsHeight = 1, HeightControlsWidth = 2, FitInParent = 3, EnvelopeParent = 4 };
   AspectMode aspectMode = AspectMode::None;
   float aspectRatio = 1;

@@ -7,7 +7,8 @@ namespace Engine {
 
 class Mask : public Component {
  public:
-  Mask() { AddKind(kKindMask); }
+  static constexpr uint32_t kKind = kKindMask;
+  Mask() { AddKind(kKind); }
   bool showMaskGraphic = true;
   bool MaskEnabled() const { return isActiveAndEnabled(); }
 
@@ -17,7 +18,8 @@ class Mask : public Component {
 
 class RectMask2D : public Component {
  public:
-  RectMask2D() { AddKind(kKindRectMask2D); }
+  static constexpr uint32_t kKind = kKindRectMask2D;
+  RectMask2D() { AddKind(kKind); }
   // Shrinks the clip (left, bottom, right, top), in rect units.
   Vector4 padding{0};
 

@@ -102,7 +102,8 @@ struct TextInfo {
 
 class Text : public MaskableGraphic, public ILayoutElement {
  public:
-  Text() { AddKind(kKindText); }
+  static constexpr uint32_t kKind = kKindText;
+  Text() { AddKind(kKind); }
   const std::string& text() const { return text_; }
   void SetText(const std::string& t);
 

@@ -25,10 +25,7 @@ class WholeGameTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
-// Off until the faults it meets on every run are mended: the level-1 option faces (a "Select"
-// face that charges gold), the settings' close button under the home screen's native card, and
-// the daily-challenge board listing sites the minigame does not have.
-TEST_F(WholeGameTest, DISABLED_everyRoomTwoTreasureHuntsAndAWeekOfDailies) {
+TEST_F(WholeGameTest, everyRoomTwoTreasureHuntsAndAWeekOfDailies) {
   Bot::BotOptions o;
   o.dataDir = dir_.string();
   o.seed = 3;

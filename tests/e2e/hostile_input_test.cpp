@@ -127,9 +127,11 @@ const std::vector<Case>& Cases() {
       {"settingsOutOfBounds",
        [](const fs::path& dir, auto&) {
          WriteFile(dir / "sdk_settings.json", R"({"second_network": {"native_images": 2000000000},
+                                                 "mediation": {"latency": 1e300, "show_seconds": 1e300},
                                                  "analytics": {"events_file": "../escaped.jsonl"}})");
        },
-       {"second_network.native_images 2000000000", "analytics.events_file \"../escaped.jsonl\""}},
+       {"second_network.native_images 2000000000", "analytics.events_file \"../escaped.jsonl\"",
+        "mediation.latency 1e+300 is outside"}},
       {"remoteGapsOfZero",
        [](const fs::path& dir, auto&) {
          nlohmann::json values = RemoteValues();
@@ -143,8 +145,11 @@ const std::vector<Case>& Cases() {
          auto store = PrefsStore::OpenFile((dir / kPrefsFileName).string());
          store->SetString("FirstLoginDay", "01/01/2099 09:00:00");
          store->SetString("FirstLoginWeek", "not a date");
+         store->SetInt("DailyBonusTracking", 2);
+         store->SetString("LastDateTracking", "1/1/2099 9:00:00 AM");
        },
-       {"the stored FirstLoginDay 01/01/2099 09:00:00 lies ahead", "Không thể Parse string time(not a date)"}},
+       {"the stored FirstLoginDay 01/01/2099 09:00:00 lies ahead", "Không thể Parse string time(not a date)",
+        "the stored LastDateTracking \"1/1/2099 9:00:00 AM\" lies ahead of the clock"}},
       {"levelStoredAsText",
        [](const fs::path& dir, auto&) {
          auto store = PrefsStore::OpenFile((dir / kPrefsFileName).string());

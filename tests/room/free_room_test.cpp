@@ -192,6 +192,28 @@ TEST_F(FreeRoomTest, aBlockedCellGivesTheNearestFreeOneAndAFullAreaShowsSeeThrou
   EXPECT_EQ(cup->meshRenderer->sharedMaterial(), cup->originMat);
 }
 
+TEST_F(FreeRoomTest, anItemHeldWhereItFitsNowhereStaysInSightUnderTheFinger) {
+  MakeArea("Floor", {0, 0, 0}, {3, 3});
+  Draggable* cup = PopItem("Cup", {0.3f, 0.05f, -0.6f}, {1, 1});
+  // Off every area: it cannot go there, and shows dimmed where the finger is.
+  Hover(cup, {0.5f, 0, 0.4f});
+  ASSERT_TRUE(cup->cant);
+  Vector3 seen = camera->WorldToScreenPoint(cup->meshRenderer->bounds().center);
+  EXPECT_GT(seen.z, camera->nearClipPlane) << "in front of the camera, where it is drawn";
+  EXPECT_LT(seen.z, camera->farClipPlane);
+  Vector2 finger = ScreenOf({0.5f, 0, 0.4f});
+  EXPECT_NEAR(seen.x, finger.x, 1.0f);
+  EXPECT_NEAR(seen.y, finger.y, 1.0f);
+  // Back over the area it snaps to a cell again, and a drop there places it.
+  Move({0, 0, 0});
+  Step(6);
+  EXPECT_FALSE(cup->cant);
+  Release({0, 0, 0});
+  Step(6);
+  EXPECT_NE(cup->area, nullptr);
+  EXPECT_TRUE(NearlyEqual(cup->transform()->position(), Vector3(0, 0.055f, 0)));
+}
+
 TEST_F(FreeRoomTest, aSurfaceWithoutAnAreaHidesTheAreaBelowIt) {
   MakeArea("Floor", {0, 0, 0}, {5, 5});
   // A plate on the area layer above the floor, with no area of its own.

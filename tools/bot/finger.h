@@ -17,6 +17,7 @@ class Finger {
   void Move(Engine::Vector2 p);
   void Up(Engine::Vector2 p);
   bool down() const { return down_; }
+  Engine::Vector2 at() const { return at_; }
 
   void Tap(Engine::Vector2 p);
   void LongPress(Engine::Vector2 p, int frames);

@@ -7,6 +7,7 @@
 #include "platform/prefs/player_prefs.h"
 #include "platform/runner/game_app.h"
 #include "platform/physics/collider.h"
+#include "platform/render/material.h"
 #include "platform/render/renderer.h"
 #include "platform/ui/text.h"
 
@@ -144,42 +145,58 @@ void Player::Account(const Target& t, const ScreenView& view) {
     dirty_ = true;
     return ledger_.Add(s);
   };
-  if (p.rfind(kOffers, 0) == 0 && EndsWith(p, "/ButtonSelect")) {
-    auto price = NumberIn(t.label).value_or(0);
-    if (Shown(p + "/IconTicket")) add("a room bought for a ticket", 0, -1, RestoreRule::GoldBefore, 5);
+  // A room's card buys it as its button does.
+  bool card = p.rfind(kOffers, 0) == 0 && p.find('/', kOffers.size()) == std::string::npos;
+  if (p.rfind(kOffers, 0) == 0 && (EndsWith(p, "/ButtonSelect") || card)) {
+    std::string button = card ? p + "/ButtonSelect" : p;
+    int64_t price = 0;
+    if (GameObject* g = FindShown(button))
+      if (Text* label = g->GetComponentInChildren<Text>()) price = NumberIn(label->text()).value_or(0);
+    if (!price) price = NumberIn(t.label).value_or(0);
+    if (Shown(button + "/IconTicket")) add("a room bought for a ticket", 0, -1, RestoreRule::GoldBefore, 5);
     else add("a room bought for " + std::to_string(price) + " gold", -price, 0, RestoreRule::GoldBefore, 5);
     return;
   }
   if (t.tag == "pin") {
     // A pin opens its slot's bar: what it offers is read anew.
     barPin_ = p;
-    barRead_ = false;
+    ForgetBar();
     return;
   }
+  if (p.rfind(kBar, 0) == 0) ReadBar();
   if (p.rfind(kBar, 0) == 0 && EndsWith(p, "/Select")) {
-    // What the button offered before it was previewed (a preview marks it with a check).
-    int64_t paid = slotPaid_.count(barPin_) ? slotPaid_[barPin_] : 0;
+    // What the button offered before it was previewed (a preview marks it with a check); what
+    // the slot holds now is its last choice, also while the bar stays open.
+    int64_t paid = pendingSlot_ && pendingSlot_->first == barPin_ ? pendingSlot_->second
+                   : slotPaid_.count(barPin_)                   ? slotPaid_[barPin_]
+                                                                : 0;
     int i = p[kBar.size() + 3] - '1';
-    if (!barRead_) ReadBar();
     Offer offer = i >= 0 && i < 3 ? barSeen_[i] : Offer{};
     if (getenv("RR_BOT_DEBUG_SELECT"))
       fprintf(stderr, "SELECT %s pin %s offer %d price %lld paid %lld gold %d\n", p.c_str(), barPin_.c_str(),
               static_cast<int>(offer.kind), (long long)offer.price, (long long)paid,
               PlayerPrefs::GetInt("PlayerData.Gold", 0));
-    if (offer.kind == Offer::Kind::Ad) {
+    // Which slot a bar belongs to is not always plain (a bar left open while a delivery opens):
+    // what comes back is what this slot was paid, or else what another slot of the room was.
+    std::set<int64_t> back{paid};
+    for (auto& [pin, v] : slotPaid_) back.insert(v);
+    if (pendingSlot_) back.insert(pendingSlot_->second);
+    auto each = [&](const std::string& what, int64_t price, int64_t ticket) {
       int g = ledger_.NewGroup();
-      add("an advertisement option for a ticket, " + std::to_string(paid) + " gold given back", paid, -1,
-          RestoreRule::Keep, 5, g);
-      add("an advertisement option for a ticket", 0, -1, RestoreRule::Keep, 5, g);
+      for (int64_t v : back)
+        if (v != 0 || price != 0 || ticket != 0)
+          add(what + ", " + std::to_string(v) + " gold given back", v - price, ticket, RestoreRule::Keep, 5, g);
+    };
+    if (offer.kind == Offer::Kind::Ad) {
+      back.insert(0);
+      each("an advertisement option for a ticket", 0, -1);
       pendingSlot_ = {barPin_, 0};
     } else if (offer.kind == Offer::Kind::Gold) {
-      if (offer.price != 0 || paid != 0)
-        add("an option for " + std::to_string(offer.price) + " gold, " + std::to_string(paid) + " given back",
-            paid - offer.price, 0, RestoreRule::Keep, 5);
+      each("an option for " + std::to_string(offer.price) + " gold", offer.price, 0);
       pendingSlot_ = {barPin_, offer.price};
     } else if (offer.kind == Offer::Kind::Free) {
       // Shown free: nothing is charged and what was paid for the slot is given back.
-      if (paid != 0) add("a free option, " + std::to_string(paid) + " given back", paid, 0, RestoreRule::Keep, 5);
+      each("a free option", 0, 0);
       pendingSlot_ = {barPin_, 0};
     }
     return;
@@ -211,8 +228,11 @@ void Player::Account(const Target& t, const ScreenView& view) {
   if (p == kTicket + "BtnClaim" && Shown(kTicket + "Title/TitleSelectFurniture") && pendingSlot_) {
     // What was paid for the slot before comes back with the choice.
     int64_t paid = slotPaid_.count(pendingSlot_->first) ? slotPaid_[pendingSlot_->first] : 0;
-    if (paid) add("an option after the advertisement, " + std::to_string(paid) + " given back", paid, 0,
-                  RestoreRule::Keep, 40);
+    std::set<int64_t> back{paid};
+    for (auto& [pin, v] : slotPaid_) back.insert(v);
+    int g = ledger_.NewGroup();
+    for (int64_t v : back)
+      if (v) add("an option after the advertisement, " + std::to_string(v) + " given back", v, 0, RestoreRule::Keep, 40, g);
     pendingSlot_->second = 0;
     return;
   }
@@ -220,9 +240,9 @@ void Player::Account(const Target& t, const ScreenView& view) {
     add("a room bought with an advertisement", 0, 0, RestoreRule::GoldBefore, 30);
     return;
   }
-  if ((p == "Canvas/SelectRoom/ChatBox/BtnSkipAll" || p == "Canvas/SelectRoom/ChatBox/BtnSkip") && !giftSeen_ &&
-      figures_.roomsPlayed >= 1) {
-    // The first story after the tutorial room ends with the starting gold.
+  if ((p == "Canvas/SelectRoom/ChatBox/BtnSkipAll" || p == "Canvas/SelectRoom/ChatBox/BtnSkip") && !giftSeen_) {
+    // The first story after the tutorial room ends with the starting gold (also when the
+    // tutorial's end screen was never seen: the game was quit after its last tap).
     if (!giftGroup_) giftGroup_ = ledger_.NewGroup();
     bool open = false;
     for (auto& s : ledger_.open()) open |= s.group == giftGroup_;
@@ -230,6 +250,8 @@ void Player::Account(const Target& t, const ScreenView& view) {
     return;
   }
   if ((p == kBonus + "ButtonTap" || p == kBonus + "ButtonWatchAds") && Shown(kBonus + "ButtonTap/LabelClaim")) {
+    // Whichever finger took it (an extra tap too), the advertisement's claim pays double.
+    bonusX2_ = p == kBonus + "ButtonWatchAds";
     if (!bonusGroup_) bonusGroup_ = ledger_.NewGroup();
     OpenAny(bonusGroup_, "the daily bonus", RestoreRule::AddSame, 40);
     return;
@@ -272,10 +294,13 @@ void Player::Watch(const ScreenView& view) {
     dirty_ = true;
   }
   // An option's price is the slot's once the bar has closed on it.
-  if (pendingSlot_ && !Shown(kBar + "Btn1/Select") && !Shown(kBar + "Btn2/Select") && !Shown(kBar + "Btn3/Select")) {
+  bool barOpen = Shown(kBar + "Btn1/Select") || Shown(kBar + "Btn2/Select") || Shown(kBar + "Btn3/Select");
+  if (pendingSlot_ && !barOpen) {
     slotPaid_[pendingSlot_->first] = pendingSlot_->second;
     pendingSlot_.reset();
   }
+  if (barOpen) ReadBar();
+  else ForgetBar();
   // The end screen's gift card shows once the claim has been taken: its gold is due now.
   if (endGroup_ && Shown(kEnd + "PopupTicket")) {
     RequireOne(endGroup_, now + 3);
@@ -292,8 +317,20 @@ void Player::Watch(const ScreenView& view) {
   if (!Shown(kEnd + "PopupTicket") && !Shown(kEnd + "Popup")) endCounted_ = false;
   // The story's gift: claimed once it is stored as given.
   if (giftSource_ && ledger_.IsOpen(giftSource_) && PlayerPrefs::GetInt("PlayerData.FirstTimeGoldClaimed", 0) != 0) {
-    ledger_.Require(giftSource_, now + 4);
+    // Credited already, matched to the amount not shown yet: it has to be the one the chat said.
+    if (ledger_.GroupSettled(giftGroup_)) {
+      auto said = std::find_if(ledger_.open().begin(), ledger_.open().end(),
+                               [this](const Source& x) { return x.id == giftSource_; });
+      auto got = ledger_.SettledByAny(giftGroup_);
+      if (said != ledger_.open().end() && got && got->first != said->gold)
+        ledger_.Flag("the story's gift said " + std::to_string(said->gold) + " gold and " +
+                     std::to_string(got->first) + " came");
+      ledger_.Drop(giftSource_);
+    } else {
+      ledger_.Require(giftSource_, now + 4);
+    }
     giftSource_ = 0;
+    dirty_ = true;
   }
   // The story's gift: the chat says how much ("Here is 10000 gold ...").
   if (!giftSource_ && !giftSeen_) {
@@ -440,7 +477,8 @@ std::string Player::Noise(const ScreenView& view) {
     if (all.empty()) return "";
     const Target* t = all[static_cast<size_t>(Pick(static_cast<int>(all.size())))];
     if (t->PathHas("NativeAds") || t->PathHas("BtnSubscribe")) return "";
-    Account(*t, view);
+    // A pin answers a tap, not a press held this long: its bar does not open.
+    if (t->tag != "pin") Account(*t, view);
     finger_.LongPress(t->point, 30 + Pick(60));
     return "long press " + t->path;
   }
@@ -629,6 +667,7 @@ std::string Player::DailyChallenge(const ScreenView& view) {
   if (!Shown(kBoard)) {
     boardSince_ = -1;
     tileTapped_ = false;
+    boardSwipes_ = 0;
     return "";
   }
   if (boardSince_ < 0) boardSince_ = now_();
@@ -656,8 +695,18 @@ std::string Player::DailyChallenge(const ScreenView& view) {
     }
     // Nothing to play today (the day's site is done, or every room is): once the board has
     // settled without a tile taken.
-    if (!tileTapped_ && now_() - boardSince_ > 3) boardEmptyToday_ = true;
     if (tileTapped_) return Wait(10, "the challenge loads");
+    // The rooms further down are below the fold: the board is swiped up a few times.
+    if (boardSwipes_ < 5) {
+      ++boardSwipes_;
+      Vector2 from(view.screenWidth * 0.06f, view.screenHeight * 0.3f);
+      finger_.Drag(from, from + Vector2(0, view.screenHeight * 0.4f), 20, 2);
+      Wait(30, "");
+      return "swipe the board up";
+    }
+    if (now_() - boardSince_ <= 3) return Wait(10, "the board settles");
+    boardEmptyToday_ = true;
+    dirty_ = true;
   }
   if (auto* t = view.Tap(kBoard + "Title/BtnClose")) return TapAt(*t, view, "close the board");
   return "";
@@ -688,29 +737,14 @@ std::string Player::Minigame(const ScreenView& view) {
     }
     if (now_() - bonusSince_ < 0.6) return Wait(6, "the bonus counts up");
     bool x = more && (Chance(30) || !plain);
-    auto amount = x ? NumberAt(ui + "Phase2/Popup/Roulette/BtnMore/Reward")
-                    : NumberAt(ui + "Phase2/Popup/BonusText");
+    // The coins are taken as credited (an amount the screen is still counting up to).
     std::string did = TapAt(x ? *more : *plain, view, x ? "claim the roulette's coins" : "claim the coins");
-    if (x) amount = NumberAt(ui + "Phase2/Popup/Roulette/BtnMore/Reward").has_value()
-                        ? NumberAt(ui + "Phase2/Popup/Roulette/BtnMore/Reward")
-                        : amount;
-    if (amount && *amount > 0 && !minigameSource_ && !ledger_.GroupSettled(minigameGroup_)) {
-      Source s;
-      s.what = "the daily challenge's " + std::to_string(*amount) + " coins";
-      s.gold = *amount;
-      s.rule = RestoreRule::GoldAfter;
-      s.deadline = now_() + 40;
-      s.group = minigameGroup_;
-      minigameSource_ = ledger_.Add(s);
-      dirty_ = true;
-    }
     return did;
   }
   if (auto* t = view.Tap(ui + "Phase3/Popup/BtnMoreTime"); t && Chance(60)) return TapAt(*t, view, "more time");
   if (auto* t = view.Tap(ui + "Phase3/Popup/BtnNoThanks")) return TapAt(*t, view, "no more time");
   if (auto* t = view.Tap(ui + "Phase4/Popup/BtnReplay")) return TapAt(*t, view, "replay");
   minigameCounted_ = false;
-  minigameSource_ = 0;
   minigameGroup_ = 0;
   // The room phase: a vertical swipe takes a finished site (or a bonus item) out of the list at
   // the bottom, and it goes anywhere it fits on the room's floor.
@@ -719,8 +753,13 @@ std::string Player::Minigame(const ScreenView& view) {
     for (auto& t : view.taps)
       if (t.path.rfind("Canvas/ItemList/", 0) == 0 && t.PathHas("/Content/")) buttons.push_back(&t);
     GameObject* floor = nullptr;
-    for (auto& t : view.world)
-      if (t.path.rfind("Minigame/", 0) == 0 && t.name == "Floor") floor = t.object.get();
+    // The room's floor, seen itself or under what already stands on it.
+    for (auto& t : view.world) {
+      if (t.path.rfind("Minigame/", 0) != 0) continue;
+      if (t.name == "Floor") floor = t.object.get();
+      else if (size_t at = t.path.find("/Floor/"); at != std::string::npos && !floor)
+        floor = GameObject::Find(t.path.substr(0, at + 6));
+    }
     if (!buttons.empty() && floor) {
       const Target* b = buttons[static_cast<size_t>(Pick(static_cast<int>(buttons.size())))];
       Bounds area = floor->GetComponent<Collider>() ? floor->GetComponent<Collider>()->bounds()
@@ -744,7 +783,7 @@ std::string Player::Minigame(const ScreenView& view) {
   auto items = std::vector<const Target*>();
   for (auto& t : view.world)
     if (t.PathHas("/Belt/") && t.tag != "pin") items.push_back(&t);
-  if (items.empty()) return Wait(10, "the minigame");
+  if (items.empty()) return Wait(10, "nothing to act on in the minigame");
   const Target* item = items[static_cast<size_t>(Pick(static_cast<int>(items.size())))];
   // Where the site is: its own body, drawn by the main camera.
   GameObject* siteObject = nullptr;
@@ -753,7 +792,7 @@ std::string Player::Minigame(const ScreenView& view) {
       siteObject = t->gameObject();
       break;
     }
-  if (!siteObject) return Wait(10, "the minigame");
+  if (!siteObject) return Wait(10, "nothing to act on in the minigame");
   if (Chance(10)) {
     for (auto& t : view.world)
       if (t.name.find("Drawer") != std::string::npos) return TapAt(t, view, "a drawer");
@@ -765,11 +804,11 @@ std::string Player::Minigame(const ScreenView& view) {
     if (!any) b = r->bounds(), any = true;
     else b.Encapsulate(r->bounds());
   }
-  if (!any) return Wait(10, "the minigame");
+  if (!any) return Wait(10, "nothing to act on in the minigame");
   std::uniform_real_distribution<float> u(0.1f, 0.9f);
   Vector3 spot(b.min().x + b.size().x * u(rng_), b.min().y + b.size().y * u(rng_), b.center.z);
   auto to = ScreenOfWorld(spot);
-  if (!to) return Wait(10, "the minigame");
+  if (!to) return Wait(10, "nothing to act on in the minigame");
   finger_.Drag(item->point, *to, 12 + Pick(12), 2);
   return "drag " + item->path + " onto the site";
 }
@@ -844,6 +883,8 @@ std::string Player::Room(const ScreenView& view) {
     slotPaid_.clear();
     wrongBox_.clear();
     tries_.clear();
+    placedAt_.clear();
+    freeMisses_ = 0;
     barPin_.clear();
     if (auto name = view.TextAt(kHud + "Sample/FrameSample/RoomName")) roomName_ = *name;
     return TapAt(*t, view, "tap to play");
@@ -881,8 +922,9 @@ std::string Player::Room(const ScreenView& view) {
   // The delivery box: tap it open, plank by plank, cut by cut, once it has landed.
   for (auto& t : view.world)
     if (t.tag == "box" && Still(t)) return TapAt(t, view, "open the delivery box");
-  // Nothing else to do: something may lie out of sight or under a card; a drag on the room's
-  // empty floor moves the view (now and then).
+  // Nothing else to do: something may lie out of sight or under a card.
+  if (auto s = Reach(view); !s.empty()) return s;
+  // A drag on the room's empty floor moves the view (now and then).
   if (Chance(40)) {
     if (auto s = Pan(view); !s.empty()) return s;
   }
@@ -893,8 +935,10 @@ std::string Player::Room(const ScreenView& view) {
 }
 
 void Player::ReadBar() {
+  // Each button's face is read once, as soon as it shows, before any preview marks it.
   barRead_ = true;
   for (int i = 0; i < 3; ++i) {
+    if (barSeen_[i].kind != Offer::Kind::Unknown) continue;
     std::string sel = kBar + "Btn" + std::to_string(i + 1) + "/Select";
     Offer o;
     if (Shown(sel + "/Ad")) o.kind = Offer::Kind::Ad;
@@ -902,14 +946,71 @@ void Player::ReadBar() {
     else if (Shown(sel + "/Check")) o.kind = Offer::Kind::Chosen;
     else if (Shown(sel + "/Free")) o.kind = Offer::Kind::Free;
     barSeen_[i] = o;
+    if (o.kind == Offer::Kind::Unknown) barRead_ = false;
   }
+}
+
+void Player::ForgetBar() {
+  barRead_ = false;
+  for (auto& o : barSeen_) o = Offer{};
+}
+
+std::string Player::Reach(const ScreenView& view, const std::string& tag) {
+  const Target* want = nullptr;
+  for (auto& t : view.hidden)
+    if (!(t.tag == "pin" && Shown(t.path + "/Circle/Done")) && (tag.empty() || t.tag == tag)) {
+      want = &t;
+      break;
+    }
+  if (!want || !view.mainCameraOn) {
+    reachPath_.clear();
+    return "";
+  }
+  if (want->path != reachPath_) {
+    reachPath_ = want->path;
+    reachTries_ = 0;
+  }
+  // Out of reach however the view goes: left to the hint and the random pans.
+  if (++reachTries_ > 16) return "";
+  const float w = static_cast<float>(view.screenWidth), h = static_cast<float>(view.screenHeight);
+  bool unmoved = reachTries_ > 1 && glm::length(want->point - reachLast_) < 3.0f;
+  reachLast_ = want->point;
+  if (!unmoved || reachTries_ % 4 == 0) {
+    // The room follows the finger: a drag by the way from it to the middle of the screen.
+    Vector2 delta = Vector2(w * 0.5f, h * 0.5f) - want->point;
+    float most = 0.35f * std::min(w, h), len = glm::length(delta);
+    if (len > most) delta *= most / len;
+    for (int attempt = 0; attempt < 16; ++attempt) {
+      std::uniform_real_distribution<float> ux(0.15f, 0.85f), uy(0.25f, 0.75f);
+      Vector2 from(w * ux(rng_), h * uy(rng_));
+      Vector2 to = from + delta;
+      if (to.x < 0 || to.y < 0 || to.x >= w || to.y >= h || !RoomSurfaceAt(from)) continue;
+      finger_.Drag(from, to, 20 + Pick(10));
+      return "pan towards " + want->path;
+    }
+  }
+  // The view does not move (it is as far out as it goes): a double tap on the room beside the
+  // thing zooms in there.
+  Vector2 near(std::clamp(want->point.x, w * 0.1f, w * 0.9f), std::clamp(want->point.y, h * 0.1f, h * 0.9f));
+  for (float r = 0; r <= 0.4f * w; r += 12) {
+    for (int k = 0; k < 12; ++k) {
+      float a = 6.2831853f * k / 12;
+      Vector2 p = near + r * Vector2(std::cos(a), std::sin(a));
+      if (p.x < 0 || p.y < 0 || p.x >= w || p.y >= h || !RoomSurfaceAt(p)) continue;
+      finger_.Tap(p);
+      finger_.Tap(p);
+      Wait(55, "");
+      return "double tap beside " + want->path;
+    }
+  }
+  return "";
 }
 
 std::string Player::Pan(const ScreenView& view) {
   for (int attempt = 0; attempt < 8; ++attempt) {
     std::uniform_real_distribution<float> ux(0.2f, 0.8f), uy(0.3f, 0.7f);
     Vector2 from(view.screenWidth * ux(rng_), view.screenHeight * uy(rng_));
-    if (!NothingAt(from)) continue;
+    if (!RoomSurfaceAt(from)) continue;
     std::uniform_real_distribution<float> d(-0.25f, 0.25f);
     Vector2 to = from + Vector2(view.screenWidth * d(rng_), view.screenHeight * d(rng_) * 0.5f);
     finger_.Drag(from, to, 15 + Pick(10));
@@ -924,7 +1025,6 @@ std::string Player::OptionBar(const ScreenView& view) {
     if (view.Tap(kBar + "Btn" + std::to_string(i))) open.push_back(i);
   if (open.empty()) {
     previewed_ = -1;
-    barRead_ = false;
     barSince_ = -1;
     return "";
   }
@@ -952,14 +1052,29 @@ std::string Player::Trash(const ScreenView& view) {
   auto items = view.WorldTagged("trash");
   auto boxes = view.WorldTagged("box_trash");
   if (items.empty() || boxes.empty()) return "";
-  const Target* item = items[static_cast<size_t>(Pick(static_cast<int>(items.size())))];
+  // Items with a box on screen not yet found wrong for them; when every one has been tried, the
+  // right box lies out of reach (under the interface, off the screen): the view goes there.
+  std::vector<const Target*> open;
+  for (auto* it : items)
+    for (auto* b : boxes)
+      if (!wrongBox_.count({it->path, b->path})) {
+        open.push_back(it);
+        break;
+      }
+  if (open.empty()) {
+    for (auto& h : view.hidden)
+      if (h.tag == "box_trash") return Reach(view, "box_trash");
+    // Or it stands behind the others: taping them up (the pins) clears the view first.
+    if (++trashStalls_ < 40) return "";
+    trashStalls_ = 0;
+    wrongBox_.clear();
+    open = items;
+  }
+  const Target* item = open[static_cast<size_t>(Pick(static_cast<int>(open.size())))];
   std::vector<const Target*> candidates;
   for (auto* b : boxes)
     if (!wrongBox_.count({item->path, b->path})) candidates.push_back(b);
-  if (candidates.empty()) {
-    for (auto* b : boxes) wrongBox_.erase({item->path, b->path});
-    candidates = boxes;
-  }
+  if (candidates.empty()) candidates = boxes;
   const Target* box = candidates[static_cast<size_t>(Pick(static_cast<int>(candidates.size())))];
   finger_.Drag(item->point, box->point, 10 + Pick(10));
   Wait(2, "");
@@ -976,7 +1091,9 @@ std::string Player::Decor(const ScreenView& view) {
     if (!g->activeInHierarchy()) continue;
     Vector3 at = g->transform()->position();
     if (auto* c = g->GetComponent<Collider>(); c && c->isLive()) at = c->bounds().center;
-    if ((spotPoint = ScreenOfWorld(at))) break;
+    // A spot under the interface takes no drop: the view has to move first.
+    if ((spotPoint = ScreenOfWorld(at)) && !InterfaceAt(*spotPoint)) break;
+    spotPoint.reset();
   }
   if (!items.empty() && spotPoint) {
     const Target* item = items.front();
@@ -991,9 +1108,26 @@ std::string Player::Decor(const ScreenView& view) {
     return "carry " + item->path + " to its spot" + (there ? "" : " (missed)");
   }
   // Free-style decor: a popped item goes anywhere it fits on the floor.
+  // A popped item: in its box's content, or over the floor's area but not where it was let go
+  // (a drop that found no place sends it back above the box, still hung under the area).
   std::vector<const Target*> loose;
-  for (auto& t : view.world)
-    if (t.PathHas("/Decorations/") && t.tag == "Untagged" && t.PathHas("Content/")) loose.push_back(&t);
+  for (auto& t : view.world) {
+    if (!t.PathHas("/Decorations/") || t.tag != "Untagged" || !t.object) continue;
+    if (!t.PathHas("Content/") && !t.PathHas("/FloorArea/")) continue;
+    auto at = placedAt_.find(t.object->GetInstanceID());
+    if (at != placedAt_.end() && glm::length(at->second - t.point) < 20) continue;
+    loose.push_back(&t);
+  }
+  // One that keeps finding no room: a placed one is moved over to make some.
+  if (!loose.empty() && freeMisses_ >= 4) {
+    freeMisses_ = 0;
+    for (auto& t : view.world)
+      if (t.object && placedAt_.count(t.object->GetInstanceID()) && Chance(50)) {
+        placedAt_.erase(t.object->GetInstanceID());
+        loose = {&t};
+        break;
+      }
+  }
   GameObject* floor = nullptr;
   for (auto& t : view.world)
     if (t.PathHas("/Decorations/")) {
@@ -1003,11 +1137,60 @@ std::string Player::Decor(const ScreenView& view) {
     }
   if (!loose.empty() && floor && Chance(70)) {
     const Target* item = loose[static_cast<size_t>(Pick(static_cast<int>(loose.size())))];
-    std::uniform_real_distribution<float> u(-0.3f, 0.3f);
-    Vector3 spot = floor->transform()->position() + Vector3(u(rng_), 0, u(rng_));
-    if (auto to = ScreenOfWorld(spot)) {
-      finger_.Drag(item->point, *to, 12 + Pick(12), 2);
-      return "drag " + item->path + " onto the floor";
+    Bounds area = floor->GetComponent<Collider>() && floor->GetComponent<Collider>()->isLive()
+                      ? floor->GetComponent<Collider>()->bounds()
+                      : Bounds(floor->transform()->position(), Vector3(0.2f));
+    // Packed from one side, so that the last item still finds room; after a miss anywhere.
+    std::uniform_real_distribution<float> u(0.08f, 0.92f), jitter(-0.04f, 0.04f);
+    float fx = freeMisses_ ? u(rng_) : std::min(0.9f, (2.0f * static_cast<float>(placedAt_.size()) + 1.3f) / 7.0f) + jitter(rng_);
+    float fz = freeMisses_ ? u(rng_) : 0.5f + jitter(rng_);
+    Vector3 spot(area.min().x + area.size().x * fx, area.max().y, area.min().z + area.size().z * fz);
+    if (auto to = ScreenOfWorld(spot); to && !InterfaceAt(*to)) {
+      // While it has no place under the finger the item shows see-through: the finger moves
+      // round the spot until it shows solid, and lets go there.
+      Ref<GameObject> carried = item->object;
+      std::map<Renderer*, std::shared_ptr<Material>> looks;
+      for (Renderer* r : carried->GetComponentsInChildren<Renderer>()) looks[r] = r->sharedMaterial();
+      auto seeThrough = [carried, &looks] {
+        if (!carried) return false;
+        for (Renderer* r : carried->GetComponentsInChildren<Renderer>())
+          if (auto m = r->sharedMaterial(); m && m != looks[r] && m->color().a < 0.99f) return true;
+        return false;
+      };
+      auto seen = [carried]() -> std::optional<Vector2> {
+        if (!carried || !carried->activeInHierarchy()) return std::nullopt;
+        return ScreenOfWorld(carried->transform()->position());
+      };
+      Vector2 start = item->point;
+      finger_.Down(start);
+      finger_.Move(start + Vector2(0, 8));
+      // The item rides above the finger: steered by eye until it shows over the spot.
+      Vector2 f = finger_.at();
+      for (int i = 0; i < 60; ++i) {
+        auto now = seen();
+        if (!now) break;
+        Vector2 error = *to - *now;
+        float e = glm::length(error);
+        if (e < 8) break;
+        if (e > 30) error *= 30 / e;
+        f += error;
+        finger_.Move(f);
+      }
+      bool there = !seeThrough();
+      for (int k = 1; k < 50 && !there; ++k) {
+        finger_.Move(f + (3.0f * k) * Vector2(std::cos(0.9f * k), std::sin(0.9f * k)));
+        finger_.Move(finger_.at());
+        there = !seeThrough();
+      }
+      for (int i = 0; i < 5; ++i) finger_.Move(finger_.at());
+      finger_.Up(finger_.at());
+      // Where it rests once let go: away from where it was taken, it has found a place.
+      int id = carried ? carried->GetInstanceID() : 0;
+      Wait(12, "");
+      for (auto& t : Observe().world)
+        if (t.object && t.object->GetInstanceID() == id && glm::length(t.point - start) > 15) placedAt_[id] = t.point;
+      freeMisses_ = placedAt_.count(id) ? 0 : freeMisses_ + 1;
+      return "carry " + item->path + " onto the floor" + (there ? "" : " (missed)");
     }
   }
   for (auto& t : view.world)

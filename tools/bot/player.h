@@ -83,8 +83,12 @@ class Player {
   std::string Decor(const ScreenView& view);
   // A drag on the room where nothing takes taps: the camera moves.
   std::string Pan(const ScreenView& view);
+  // Something the room needs lies under the interface or off the screen: the view is dragged
+  // towards it, or zoomed in next to it with a double tap when a drag does not move it.
+  std::string Reach(const ScreenView& view, const std::string& tag = "");
   // What the open option bar's three buttons offer, as they show it now.
   void ReadBar();
+  void ForgetBar();
 
   bool WantNextDay() const;
   // The object stands where the last look saw it (it has landed, it is not flying in).
@@ -116,6 +120,12 @@ class Player {
   double barSince_ = -1;                         // what the open bar's buttons showed before a preview
   std::set<std::pair<std::string, std::string>> wrongBox_;  // trash item, box it does not go in
   std::map<std::string, int> tries_;          // how often a world object was tried
+  std::map<int, Engine::Vector2> placedAt_;   // free-style items let go on the floor: where they rest
+  int trashStalls_ = 0;                       // looks with every box on screen found wrong for every item
+  int freeMisses_ = 0;                        // drops in a row that found no room
+  std::string reachPath_;                     // what Reach is bringing into view, and how
+  int reachTries_ = 0;
+  Engine::Vector2 reachLast_{0};
   std::map<std::string, Engine::Vector2> lastSeen_, seenBefore_;  // world objects' points, this look and the last
   int endGroup_ = 0;                         // the claim sources of the end screen showing
   bool endCounted_ = false;
@@ -130,12 +140,12 @@ class Player {
   int giftGroup_ = 0;
   int bonusGroup_ = 0;
   int minigameGroup_ = 0;
-  int minigameSource_ = 0;
   bool minigameCounted_ = false;
   std::string bonusSeen_;  // the minigame's bonus label as last read, and since when
   double bonusSince_ = 0;
   double boardSince_ = -1;
   bool tileTapped_ = false;  // when the daily-challenge board was first seen this time
+  int boardSwipes_ = 0;      // swipes of the board this time it is open
   std::string settingsPlan_;  // what the settings were opened for: "", "toggle", "restart", "home"
 
   // This day (kept in the journal).

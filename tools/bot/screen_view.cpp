@@ -140,6 +140,21 @@ Target WorldTarget(GameObject* g, Vector2 point) {
   return t;
 }
 
+// Tags of the room's things a player has to reach (a "target" is a decor item's spot).
+bool Needed(const std::string& tag) {
+  return tag == "pin" || tag == "trash" || tag == "box_trash" || tag == "box" || tag == "box_decor" ||
+         tag == "decor" || tag == "target";
+}
+
+// Where the main camera shows a world point, on the screen or not.
+std::optional<Vector2> Projected(const Vector3& world) {
+  Camera* cam = Camera::main();
+  if (!cam) return std::nullopt;
+  Vector3 p = cam->WorldToScreenPoint(world);
+  if (p.z <= 0) return std::nullopt;
+  return Vector2(p.x, p.y);
+}
+
 Bounds WorldBounds(GameObject* g) {
   if (auto* c = g->GetComponent<Collider>(); c && c->isLive()) return c->bounds();
   if (auto* r = g->GetComponent<Renderer>()) return r->bounds();
@@ -158,6 +173,15 @@ bool NothingAt(Vector2 point) {
   if (!Physics::RaycastFromScreen(*cam, point, hit) || !hit.collider) return true;
   const std::string& tag = hit.collider->gameObject()->tag();
   return tag == "Untagged" || tag == "old_room" || tag == "material_object";
+}
+
+bool InterfaceAt(Vector2 point) { return UiHitAt(point); }
+
+bool RoomSurfaceAt(Vector2 point) {
+  if (!NothingAt(point)) return false;
+  Camera* cam = Camera::main();
+  RaycastHit hit;
+  return cam && Physics::RaycastFromScreen(*cam, point, hit) && hit.collider;
 }
 
 GameObject* FindShown(const std::string& path) {
@@ -212,9 +236,17 @@ ScreenView Observe() {
     // A world object with a pointer trigger (a pin): reached through the event system at the
     // point where the camera that draws its layer shows it.
     auto p = UIScript::ScreenPointOf(g);
-    if (!p || !OnScreen(*p)) continue;
+    if (!p || !OnScreen(*p)) {
+      if (auto off = Projected(g->transform()->position()); off && Needed(g->tag()))
+        view.hidden.push_back(WorldTarget(g, *off));
+      continue;
+    }
     auto hits = HitsAt(*p);
-    if (hits.empty() || TapReceiver(hits.front().gameObject.get()) != g) continue;
+    if (hits.empty() || TapReceiver(hits.front().gameObject.get()) != g) {
+      if (!hits.empty() && hits.front().module && hits.front().module->isUI() && Needed(g->tag()))
+        view.hidden.push_back(WorldTarget(g, *p));
+      continue;
+    }
     view.world.push_back(WorldTarget(g, *p));
     seen.push_back(g);
   }
@@ -239,12 +271,19 @@ ScreenView Observe() {
       if (g->GetComponentInParent<Canvas>()) continue;
       if (std::find(seen.begin(), seen.end(), g) != seen.end()) continue;
       if (!(cam->cullingMask & (1 << g->layer()))) continue;
-      auto p = ScreenOfWorld(WorldBounds(g).center);
+      auto p = Projected(WorldBounds(g).center);
       if (!p) continue;
+      if (!OnScreen(*p)) {
+        if (Needed(g->tag())) view.hidden.push_back(WorldTarget(g, *p));
+        continue;
+      }
       RaycastHit hit;
       if (!Physics::RaycastFromScreen(*cam, *p, hit) || !hit.collider) continue;
       if (hit.collider->gameObject() != g) continue;
-      if (UiHitAt(*p)) continue;
+      if (UiHitAt(*p)) {
+        if (Needed(g->tag())) view.hidden.push_back(WorldTarget(g, *p));
+        continue;
+      }
       view.world.push_back(WorldTarget(g, *p));
     }
   }
@@ -321,6 +360,11 @@ std::string ScreenView::Describe(size_t maxLines) const {
     if (++lines > maxLines) break;
     std::snprintf(buf, sizeof buf, " (%.0f,%.0f)", t.point.x, t.point.y);
     out << "  world " << t.path << " [" << t.tag << "]" << buf << "\n";
+  }
+  for (auto& t : hidden) {
+    if (++lines > maxLines) break;
+    std::snprintf(buf, sizeof buf, " (%.0f,%.0f)", t.point.x, t.point.y);
+    out << "  out of reach " << t.path << " [" << t.tag << "]" << buf << "\n";
   }
   for (auto& c : covered) {
     if (++lines > maxLines) break;

@@ -34,6 +34,9 @@ struct ShownText {
 struct ScreenView {
   std::vector<Target> taps;   // interface elements a tap at `point` reaches
   std::vector<Target> world;  // world colliders whose point shows them first
+  // What the room needs a finger on (pins, trash and its boxes, deliveries, decor and its spots)
+  // but lies under the interface or off the screen; `point` is where it would show.
+  std::vector<Target> hidden;
   std::vector<ShownText> texts;
   // Interface elements that take taps but lie under something else: path, what covers them.
   std::vector<std::pair<std::string, std::string>> covered;
@@ -66,6 +69,10 @@ inline bool Shown(const std::string& path) { return FindShown(path) != nullptr; 
 // Nothing that takes taps lies at the point: no interface element, no pin, no object with a
 // collider but the room's own shell (walls, floor).
 bool NothingAt(Engine::Vector2 point);
+// The room's own surface is under the point (a drag there moves the view, a double tap zooms).
+bool RoomSurfaceAt(Engine::Vector2 point);
+// An interface element takes a finger at the point.
+bool InterfaceAt(Engine::Vector2 point);
 // Where a world point is on the screen through the main camera; nothing when off screen.
 std::optional<Engine::Vector2> ScreenOfWorld(const Engine::Vector3& world);
 

@@ -765,7 +765,9 @@ def setting():
                 big_button("BtnSubscribe", pop + "/BtnSubscribe", "OUR CHANNEL", "BtnPink", (0, -240), (560, 120), root,
                            "OnButtonYouTubeClick", 50, comp, active=False,
                            extra=[icon("Play", "Play", (-240, 0), (40, 40))]),
-                rect("BottomButton", (0, -385), (760, 150), children=[
+                # High enough in the card that its pop-in overshoot stays clear of the medium
+                # rectangle resting on the banner.
+                rect("BottomButton", (0, -335), (760, 150), children=[
                     big_button("BtnRestart", bottom + "/BtnRestart", "RESTART", "BtnOrange", (-190, 0), (340, 140), root,
                                "OnButtonRestartClick", 52, comp, active=False),
                     big_button("BtnHome", bottom + "/BtnHome", "HOME", "BtnBlue", (190, 0), (340, 140), root,
