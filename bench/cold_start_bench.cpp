@@ -62,16 +62,7 @@ bool PlayTakesATap() {
   auto* button = play->GetComponent<Engine::Selectable>();
   if (!button || !button->IsInteractable()) return false;
   if (auto* mine = dynamic_cast<Scripts::Utils::MyButton*>(button); mine && !mine->canClick) return false;
-  auto point = Engine::UIScript::ScreenPointOf(play);
-  Engine::EventSystem* es = Engine::EventSystem::current();
-  if (!point || !es || !es->enabled()) return false;
-  Engine::PointerEventData data(es);
-  data.position = *point;
-  std::vector<Engine::RaycastResult> hits;
-  es->RaycastAll(data, hits);
-  if (hits.empty()) return false;
-  Engine::GameObject* top = hits.front().gameObject.get();
-  return top && (top == play || top->transform()->IsChildOf(play->transform()));
+  return Engine::UIScript::FingerReaches(play);
 }
 
 // CPU time of this thread (ms): a frame's own work, whatever else the machine runs meanwhile.

@@ -164,16 +164,7 @@ class Driver {
   // A finger at the object's centre lands on it, and its button takes presses.
   static bool Pressable(const std::string& path) {
     Engine::GameObject* g = Find(path);
-    if (!g) return false;
-    auto point = Engine::UIScript::ScreenPointOf(g);
-    Engine::EventSystem* es = Engine::EventSystem::current();
-    if (!point || !es || !es->enabled()) return false;
-    Engine::PointerEventData data(es);
-    data.position = *point;
-    std::vector<Engine::RaycastResult> hits;
-    es->RaycastAll(data, hits);
-    Engine::GameObject* top = hits.empty() ? nullptr : hits.front().gameObject.get();
-    if (!top || (top != g && !top->transform()->IsChildOf(g->transform()))) return false;
+    if (!Engine::UIScript::FingerReaches(g)) return false;
     auto* button = g->GetComponent<Engine::Selectable>();
     if (!button) return true;
     auto* mine = dynamic_cast<Scripts::Utils::MyButton*>(button);

@@ -68,6 +68,19 @@ std::optional<Vector2> ScreenPointOf(GameObject* g) {
   return std::nullopt;
 }
 
+bool FingerReaches(GameObject* g) {
+  auto point = ScreenPointOf(g);
+  EventSystem* es = EventSystem::current();
+  if (!point || !es || !es->enabled()) return false;
+  PointerEventData data(es);
+  data.position = *point;
+  std::vector<RaycastResult> hits;
+  es->RaycastAll(data, hits);
+  if (hits.empty()) return false;
+  GameObject* top = hits.front().gameObject.get();
+  return top && (top == g || top->transform()->IsChildOf(g->transform()));
+}
+
 Vector2 ReferenceToScreen(Vector2 reference) {
   return {reference.x * Screen::width() / 1080.0f, reference.y * Screen::height() / 1920.0f};
 }

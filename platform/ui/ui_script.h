@@ -33,6 +33,9 @@ void RegisterLocator(Locator locator);
 
 // Screen point of an object (UI rect centre or a locator's answer); nothing when none applies.
 std::optional<Vector2> ScreenPointOf(GameObject* g);
+// A finger at the object's screen point lands on it or on one of its children: the event system
+// is on and its first ray-cast hit is that object.
+bool FingerReaches(GameObject* g);
 // Reference-canvas point (1080x1920) to screen pixels.
 Vector2 ReferenceToScreen(Vector2 reference);
 // The active object at a path, or an error text naming the path.

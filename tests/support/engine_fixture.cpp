@@ -19,19 +19,7 @@ std::filesystem::path MakeTempDir(const std::string& prefix) {
   return dir;
 }
 
-bool FingerReaches(Engine::GameObject* g) {
-  if (!g) return false;
-  auto point = Engine::UIScript::ScreenPointOf(g);
-  Engine::EventSystem* es = Engine::EventSystem::current();
-  if (!point || !es || !es->enabled()) return false;
-  Engine::PointerEventData data(es);
-  data.position = *point;
-  std::vector<Engine::RaycastResult> hits;
-  es->RaycastAll(data, hits);
-  if (hits.empty()) return false;
-  Engine::GameObject* top = hits.front().gameObject.get();
-  return top && (top == g || top->transform()->IsChildOf(g->transform()));
-}
+bool FingerReaches(Engine::GameObject* g) { return Engine::UIScript::FingerReaches(g); }
 
 void EngineTest::SetUp() {
   dataDir_ = MakeTempDir("rr-test");
