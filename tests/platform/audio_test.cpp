@@ -88,6 +88,7 @@ class AudioTest : public TestSupport::EngineTest {
   std::string previousContent_;
   std::filesystem::path contentDir_;
   std::map<int, RecordingBackend::VoiceState> voices_;
+  std::map<int, RecordingBackend::VoiceState> opened_;
   AudioSource* source_ = nullptr;
 };
 
@@ -314,7 +315,9 @@ TEST_F(AudioTest, aDeviceOpenedLaterTakesOverWhatStillPlays) {
   held->Play();
   held->Pause();
 
-  std::map<int, RecordingBackend::VoiceState> opened;
+  // The new device outlives this body (it is let go when the engine is), so what it records
+  // lives in the fixture.
+  auto& opened = opened_;
   std::promise<void> release;
   std::shared_future<void> gate = release.get_future().share();
   service().OpenBackend([&opened, gate](std::string*) -> std::unique_ptr<AudioBackend> {
