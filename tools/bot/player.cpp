@@ -458,25 +458,25 @@ std::string Player::Noise(const ScreenView& view) {
   if (roll < 75) return Wait(60 + Pick(600), "an idle");
   if (roll < 78) return Wait(600 + Pick(600), "a long idle");
   // Extra taps on whatever takes taps, at once or in a burst.
-  if (roll < 140) {
+  // Any target that takes taps; links out of the game and the settings' flows are left to the plan.
+  auto anyTarget = [&]() -> const Target* {
     std::vector<const Target*> all;
     for (auto& t : view.taps) all.push_back(&t);
     for (auto& t : view.world) all.push_back(&t);
-    if (all.empty()) return "";
+    if (all.empty()) return nullptr;
     const Target* t = all[static_cast<size_t>(Pick(static_cast<int>(all.size())))];
-    // Links out of the game and the settings' flows are left to the plan.
-    if (t->PathHas("NativeAds") || t->PathHas("BtnSubscribe")) return "";
+    return t->PathHas("NativeAds") || t->PathHas("BtnSubscribe") ? nullptr : t;
+  };
+  if (roll < 140) {
+    const Target* t = anyTarget();
+    if (!t) return "";
     std::string did = TapAt(*t, view, "extra tap");
     if (Chance(30)) finger_.Tap(t->point), did += " twice";
     return did;
   }
   if (roll < 146) {
-    std::vector<const Target*> all;
-    for (auto& t : view.taps) all.push_back(&t);
-    for (auto& t : view.world) all.push_back(&t);
-    if (all.empty()) return "";
-    const Target* t = all[static_cast<size_t>(Pick(static_cast<int>(all.size())))];
-    if (t->PathHas("NativeAds") || t->PathHas("BtnSubscribe")) return "";
+    const Target* t = anyTarget();
+    if (!t) return "";
     // A pin answers a tap, not a press held this long: its bar does not open.
     if (t->tag != "pin") Account(*t, view);
     finger_.LongPress(t->point, 30 + Pick(60));
