@@ -2,7 +2,9 @@
 // The byte level of MS-NRBF: little-endian numbers, length-prefixed strings and UTF-8 chars, read
 // from a span with every length checked against what remains, and written to a growing buffer.
 // Both sides throw StreamError; the readers and writers above catch it at their entry points.
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -96,15 +98,21 @@ class Input {
 
 class Output {
  public:
-  std::vector<uint8_t> bytes;
-
-  void U8(uint8_t v) { bytes.push_back(v); }
+  void Reserve(size_t n) {
+    if (buffer_.size() < n) buffer_.resize(n);
+  }
+  // The bytes written, leaving the output empty.
+  std::vector<uint8_t> Take() {
+    buffer_.resize(size_);
+    size_ = 0;
+    return std::move(buffer_);
+  }
+  void U8(uint8_t v) { *Grow(1) = v; }
   void U16(uint16_t v) { Little(v, 2); }
   void U32(uint32_t v) { Little(v, 4); }
   void U64(uint64_t v) { Little(v, 8); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
   void Record(RecordType type) { U8(static_cast<uint8_t>(type)); }
-
   // [MS-NRBF] 2.1.1.6 LengthPrefixedString: 7-bit groups, low first, high bit "more follows".
   void String(std::string_view s) {
     if (s.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) Fail("string too long");
@@ -115,9 +123,8 @@ class Output {
       if (length) b |= 0x80;
       U8(b);
     } while (length);
-    bytes.insert(bytes.end(), s.begin(), s.end());
+    if (!s.empty()) std::memcpy(Grow(s.size()), s.data(), s.size());
   }
-
   void Utf8(char32_t c) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) Fail("char is not a Unicode scalar value");
     if (c < 0x80) {
@@ -138,11 +145,21 @@ class Output {
   }
 
  private:
-  void Little(uint64_t v, int n) {
-    uint8_t b[8];
-    for (int i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
-    bytes.insert(bytes.end(), b, b + n);
+  // Room for n more bytes at the end: the buffer grows by doubling and is trimmed by Take, so a
+  // value costs a bounds check and a store.
+  uint8_t* Grow(size_t n) {
+    if (buffer_.size() - size_ < n) buffer_.resize(std::max(buffer_.size() * 2, size_ + n));
+    uint8_t* at = buffer_.data() + size_;
+    size_ += n;
+    return at;
   }
+  void Little(uint64_t v, int n) {
+    uint8_t* at = Grow(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+  }
+
+  std::vector<uint8_t> buffer_;
+  size_t size_ = 0;
 };
 
 }  // namespace Engine::Nrbf
