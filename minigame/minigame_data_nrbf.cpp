@@ -398,31 +398,32 @@ class Decoder {
   }
 
   void ItemFields(const IndexObject& object, ItemData& item) {
-    const std::string name(x_.ClassName(object));
+    const std::string_view className = x_.ClassName(object);
+    auto name = [&] { return std::string(className); };
     if (const IndexValue* m = x_.Member(object, "itemId")) {
       std::optional<std::string_view> id = ReadString(x_, *m);
-      if (!id) Refuse(name + ".itemId is not a string");
-      item.itemId = std::string(*id);
+      if (!id) Refuse(name() + ".itemId is not a string");
+      item.itemId.assign(id->data(), id->size());
     }
     if (const IndexValue* m = x_.Member(object, "currentSize")) {
       auto size = ReadVector2Int(x_, *m);
-      if (!size) Refuse(name + ".currentSize is not a two-integer vector");
+      if (!size) Refuse(name() + ".currentSize is not a two-integer vector");
       item.currentSize = *size;
     }
     if (const IndexValue* m = x_.Member(object, "worldPos")) {
       auto pos = ReadVector3(x_, *m);
-      if (!pos) Refuse(name + ".worldPos is not a three-float vector");
+      if (!pos) Refuse(name() + ".worldPos is not a three-float vector");
       item.worldPos = *pos;
     }
     if (const IndexValue* m = x_.Member(object, "angles")) {
       auto angles = ReadVector3(x_, *m);
-      if (!angles) Refuse(name + ".angles is not a three-float vector");
+      if (!angles) Refuse(name() + ".angles is not a three-float vector");
       item.angles = *angles;
     }
     Field<bool>(object, "selfRotated", item.selfRotated);
     if (const IndexValue* m = x_.Member(object, "placeStatus")) {
       auto status = ReadEnum(x_, *m);
-      if (!status) Refuse(name + ".placeStatus is not an enumeration");
+      if (!status) Refuse(name() + ".placeStatus is not an enumeration");
       item.placeStatus = static_cast<EPlace>(*status);
     }
   }

@@ -85,11 +85,14 @@ class StreamIndex {
   const IndexLayout& LayoutOf(const IndexObject& c) const { return layouts[c.layout]; }
   std::string_view ClassName(const IndexObject& c) const { return LayoutOf(c).name; }
   // The member of that name; nullptr when the class has none. Readers mostly ask for a class's
-  // members in their order: the member after the last one found in the class is tried first.
+  // members in their order, object after object: the member after the last one found in the class
+  // (the first after its last) is tried first.
   const IndexValue* Member(const IndexObject& c, std::string_view name) const {
     const IndexLayout& l = layouts[c.layout];
-    if (l.hint < l.memberCount && SameName(memberNames[l.firstMember + l.hint], name)) {
-      return &values[c.first + l.hint++];
+    const uint32_t i = l.hint < l.memberCount ? l.hint : 0;
+    if (i < l.memberCount && SameName(memberNames[l.firstMember + i], name)) {
+      l.hint = i + 1;
+      return &values[c.first + i];
     }
     return SearchMember(c, name);
   }

@@ -3,6 +3,7 @@
 // from a span with every length checked against what remains, and written to a growing buffer.
 // Both sides throw StreamError; the readers and writers above catch it at their entry points.
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -21,6 +22,14 @@ struct StreamError {
 
 [[noreturn]] inline void Fail(std::string reason) { throw StreamError{std::move(reason)}; }
 
+// The stream is little-endian; a big-endian host turns each number round.
+template <typename T>
+T ByteSwap(T v) {
+  T out = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) out = static_cast<T>((out << 8) | ((v >> (8 * i)) & 0xFF));
+  return out;
+}
+
 class Input {
  public:
   explicit Input(std::span<const uint8_t> bytes) : bytes_(bytes) {}
@@ -34,9 +43,9 @@ class Input {
     Need(1);
     return bytes_[pos_++];
   }
-  uint16_t U16() { return static_cast<uint16_t>(Little(2)); }
-  uint32_t U32() { return static_cast<uint32_t>(Little(4)); }
-  uint64_t U64() { return Little(8); }
+  uint16_t U16() { return Little<uint16_t>(); }
+  uint32_t U32() { return Little<uint32_t>(); }
+  uint64_t U64() { return Little<uint64_t>(); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
 
   // [MS-NRBF] 2.1.1.6 LengthPrefixedString, as a view into the stream.
@@ -84,11 +93,13 @@ class Input {
   }
 
  private:
-  uint64_t Little(int n) {
-    Need(static_cast<uint64_t>(n));
-    uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(bytes_[pos_ + i]) << (8 * i);
-    pos_ += static_cast<size_t>(n);
+  template <typename T>
+  T Little() {
+    Need(sizeof(T));
+    T v;
+    std::memcpy(&v, bytes_.data() + pos_, sizeof(T));
+    pos_ += sizeof(T);
+    if constexpr (std::endian::native == std::endian::big) v = ByteSwap(v);
     return v;
   }
 
@@ -108,9 +119,9 @@ class Output {
     return std::move(buffer_);
   }
   void U8(uint8_t v) { *Grow(1) = v; }
-  void U16(uint16_t v) { Little(v, 2); }
-  void U32(uint32_t v) { Little(v, 4); }
-  void U64(uint64_t v) { Little(v, 8); }
+  void U16(uint16_t v) { Little(v); }
+  void U32(uint32_t v) { Little(v); }
+  void U64(uint64_t v) { Little(v); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
   void Record(RecordType type) { U8(static_cast<uint8_t>(type)); }
   // [MS-NRBF] 2.1.1.6 LengthPrefixedString: 7-bit groups, low first, high bit "more follows".
@@ -148,14 +159,16 @@ class Output {
   // Room for n more bytes at the end: the buffer grows by doubling and is trimmed by Take, so a
   // value costs a bounds check and a store.
   uint8_t* Grow(size_t n) {
-    if (buffer_.size() - size_ < n) buffer_.resize(std::max(buffer_.size() * 2, size_ + n));
+    if (buffer_.size() - size_ < n) Enlarge(n);
     uint8_t* at = buffer_.data() + size_;
     size_ += n;
     return at;
   }
-  void Little(uint64_t v, int n) {
-    uint8_t* at = Grow(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) at[i] = static_cast<uint8_t>(v >> (8 * i));
+  [[gnu::noinline]] void Enlarge(size_t n) { buffer_.resize(std::max(buffer_.size() * 2, size_ + n)); }
+  template <typename T>
+  void Little(T v) {
+    if constexpr (std::endian::native == std::endian::big) v = ByteSwap(v);
+    std::memcpy(Grow(sizeof(T)), &v, sizeof(T));
   }
 
   std::vector<uint8_t> buffer_;
