@@ -19,6 +19,7 @@
 namespace Scripts::UI {
 
 using namespace Engine;
+using ScreenUtil::Mgr;
 using ScreenUtil::SetActive;
 
 template <class D>
@@ -204,9 +205,12 @@ bool UIController::DailyChallengeHandFits(int index) const {
   const auto* bonus = UIDailyBonus();
   const auto* board = UIDailyChallenge();
   switch (index) {
-    case 1:
-      return dailyChallengeButton && dailyChallengeButton->activeInHierarchy() && !(bonus && bonus->Shown()) &&
-             !(board && board->Shown());
+    case 1: {
+      // Input is off while a tap on Play takes the player through the clouds, away from home.
+      const Component* input = Mgr() ? Mgr()->EventSystem() : nullptr;
+      return dailyChallengeButton && dailyChallengeButton->activeInHierarchy() && (!input || input->enabled()) &&
+             !(bonus && bonus->Shown()) && !(board && board->Shown());
+    }
     case 2: return board && board->isShowDailyChallenge;
     case 3: return bonus && bonus->IsOpen();
     default: return true;

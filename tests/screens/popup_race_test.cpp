@@ -21,6 +21,7 @@ using ScreenUtil::Existing;
 const std::string kBonus = "Canvas/DailyBonus/PnlDailyBonus";
 const std::string kBonusTap = kBonus + "/ButtonTap";
 const std::string kBonusClose = kBonus + "/BtnClose";
+const std::string kBonusAds = kBonus + "/ButtonWatchAds";
 const std::string kBoard = "Canvas/DailyChallenge/PnlDailyChallenge";
 const std::string kBoardClose = kBoard + "/Title/BtnClose";
 const std::string kChallengeButton = "Canvas/Home/Pnl/BtnDailyChallenge";
@@ -110,34 +111,52 @@ class PopupRaceTest : public DailyGame {
   }
 };
 
-// Today's gold claimed and the popup's close button tapped over and over while the rewards fly,
-// then the board opened the moment the popup has gone: the claim's own hand (meant for the popup's
-// CLOSE, 1.6 s after the claim) arrives after all that and must not cover the board.
-TEST_F(PopupRaceTest, aClaimClosedAtOnceAndTheBoardOpenedNextStaysPlayable) {
-  StartAt({3, 0, 0, true}, DateTime::At(2026, 6, 1, 10, 0));
-  ASSERT_TRUE(TapWhenReady(kBonusTap, 3));
-  EXPECT_TRUE(hub()->UIDailyBonus()->IsClaimed());
-  ASSERT_TRUE(TapAtOnce(kBonusClose));
-  TapEveryFrame(kBonusClose, 12);
-  ASSERT_TRUE(TapAtOnce(kChallengeButton));
-  ASSERT_TRUE(RunChecking(4));
-  EXPECT_TRUE(LedToTheFirstTile());
-}
-
-// The same claim closed at once, staying on the home screen: the hand for CLOSE must not come
-// once the popup is gone, and the home screen's hand to the board does.
-TEST_F(PopupRaceTest, aClaimClosedAtOnceLeavesTheHomeScreenWithTheHandOnTheBoardButton) {
-  StartAt({3, 0, 0, true}, DateTime::At(2026, 6, 1, 10, 0));
-  ASSERT_TRUE(TapWhenReady(kBonusTap, 3));
-  ASSERT_TRUE(TapAtOnce(kBonusClose));
-  TapEveryFrame(kBonusClose, 12);
-  ASSERT_TRUE(RunChecking(4));
-  auto* t = Existing<DailyChallengeTutorial>();
-  ASSERT_NE(t, nullptr);
-  EXPECT_TRUE(t->HintShowing());
-  EXPECT_EQ(t->selectBtn.get(), Find(kChallengeButton));
-  EXPECT_TRUE(t->hand1->activeSelf());
-  EXPECT_FALSE(t->hand3->activeSelf());
+// Today's gold claimed, then the popup closed over and over while the rewards fly, and the next
+// screen tapped the moment the popup has gone. The claim's own hand (for the popup's CLOSE, 1.6 s
+// after the claim) comes after all that: it must not dim whatever is on screen by then.
+TEST_F(PopupRaceTest, aClaimClosedAtOnceLeavesTheNextScreenPlayable) {
+  enum Then { Board, StayHome, Play };
+  struct Case {
+    const char* name;
+    std::string claim, close;
+    Then then;
+  } cases[] = {
+      {"claim, the close button, the board", kBonusTap, kBonusClose, Board},
+      // A doubled claim leaves the tap button, now CLOSE, free at once.
+      {"doubled claim, CLOSE, the board", kBonusAds, kBonusTap, Board},
+      {"claim, the close button, home", kBonusTap, kBonusClose, StayHome},
+      {"claim, the close button, play", kBonusTap, kBonusClose, Play},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    StartAt({3, 0, 0, true}, DateTime::At(2026, 6, 1, 10, 0));
+    ASSERT_TRUE(TapWhenReady(c.claim, 3));
+    ASSERT_TRUE(hub()->UIDailyBonus()->IsClaimed());
+    ASSERT_TRUE(TapAtOnce(c.close));
+    TapEveryFrame(c.close, 12);
+    if (c.then == Board) {
+      ASSERT_TRUE(TapAtOnce(kChallengeButton));
+    } else if (c.then == Play) {
+      ASSERT_TRUE(TapAtOnce(Path::kPlay));
+    }
+    ASSERT_TRUE(RunChecking(4));
+    if (c.then == Board) {
+      EXPECT_TRUE(LedToTheFirstTile());
+    } else if (c.then == StayHome) {
+      // The close's own hand leads to the board; the one for CLOSE never came.
+      auto* t = Existing<DailyChallengeTutorial>();
+      ASSERT_NE(t, nullptr);
+      EXPECT_TRUE(t->HintShowing());
+      EXPECT_EQ(t->selectBtn.get(), Find(kChallengeButton));
+      EXPECT_TRUE(t->hand1->activeSelf());
+      EXPECT_FALSE(t->hand3->activeSelf());
+    } else {
+      EXPECT_EQ(Existing<DailyChallengeTutorial>(), nullptr);
+      EXPECT_TRUE(TapWhenReady(Path::kSkipAll, 5)) << "the story chat takes taps";
+    }
+  }
 }
 
 // The board's button tapped in the frames between the bonus popup's end and the home screen's hand
