@@ -49,13 +49,15 @@ class Checker {
 
  private:
   std::optional<std::string> CheckLog();
-  std::optional<std::string> CheckCamera(const ScreenView& view) const;
+  std::optional<std::string> CheckCamera(const ScreenView& view, double now);
 
   Ledger& ledger_;
   CheckLimits limits_;
   size_t logCursor_ = 0;
   std::string lastPrint_;
   double lastChange_ = 0;
+  double cameraOffSince_ = -1;  // since when a world shows with no main camera on
+  static constexpr double kCameraGraceSeconds = 15;
   int stuck_ = 0, mismatches_ = 0, errors_ = 0;
   std::set<std::string> seenErrors_;
   std::set<std::string> audit_;

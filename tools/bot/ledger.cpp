@@ -156,6 +156,7 @@ std::optional<std::string> Ledger::Check(const Wallet& stored, double now) {
         settled_.insert(s.group);
       }
       ++matched_;
+      matches_.push_back(before.Text() + " -> " + w.Text() + ": " + s.what);
     }
     expected_ = stored;
     std::vector<int> ids;
@@ -180,9 +181,9 @@ std::optional<std::string> Ledger::Check(const Wallet& stored, double now) {
   return std::nullopt;
 }
 
-void Ledger::Resume(double now) {
-  for (auto& s : open_)
-    if (s.deadline > 0) s.deadline = now + 20;
+void Ledger::NewSession(double now) {
+  std::erase_if(open_, [](const Source& s) { return !s.must; });
+  for (auto& s : open_) s.deadline = now + 20;
 }
 
 std::string Ledger::OpenText() const {
