@@ -21,7 +21,8 @@ Wallet StoredWallet();
 const std::vector<std::string>& ExpectedErrorLines();
 
 // Opens the stored files the way a fresh start would, without changing them: the preferences
-// database (read-only, integrity checked) and the minigame save. Returns a failure text.
+// database (read-only, integrity checked; a copy when a kill left a journal to roll back) and
+// the minigame save. Returns a failure text.
 std::optional<std::string> CheckStoredFiles(const std::string& dataDir);
 
 struct CheckLimits {
