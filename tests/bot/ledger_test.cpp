@@ -149,4 +149,25 @@ TEST(LedgerTest, whatTheLastSessionLeftOpenExplainsNothingInTheNext) {
   }
 }
 
+TEST(LedgerTest, aCreditNotShownYetIsMatchedToTheLatestClaim) {
+  // A claim tapped earlier that did not take, and a later one that paid: the change is the later
+  // one's, so the earlier one's amount is still to come.
+  Ledger ledger;
+  ledger.Open({10038, 0, 10038});
+  Source bonus = Make("the daily bonus", 0, 0, RestoreRule::AddSame, 40, ledger.NewGroup());
+  bonus.anyAmount = true;
+  Source coins = Make("the daily challenge's coins", 0, 0, RestoreRule::AddSame, 40, ledger.NewGroup());
+  coins.anyAmount = true;
+  ledger.Add(bonus);
+  ledger.Add(coins);
+  ASSERT_FALSE(ledger.Check({10040, 0, 10040}, 1).has_value());
+  EXPECT_FALSE(ledger.GroupSettled(bonus.group));
+  auto got = ledger.SettledByAny(coins.group);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->first, 2);
+  // The bonus still explains its own credit afterwards.
+  EXPECT_FALSE(ledger.Check({10240, 0, 10240}, 2).has_value());
+  EXPECT_TRUE(ledger.GroupSettled(bonus.group));
+}
+
 }  // namespace

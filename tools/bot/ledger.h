@@ -104,7 +104,7 @@ class Ledger {
   // The wallet after `s` on `w`; nothing when the source cannot produce `target` (GoldPlusAny).
   std::optional<Wallet> Apply(const Wallet& w, const Source& s, const Wallet& target) const;
   bool Search(const Wallet& from, const Wallet& target, size_t index, std::vector<size_t>& picked,
-              std::vector<int>& groups, bool withAny) const;
+              std::vector<int>& groups, int onlyAny) const;
 
   Wallet expected_;
   int64_t afterBuy_ = 0;

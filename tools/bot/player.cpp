@@ -390,6 +390,20 @@ void Player::Watch(const ScreenView& view) {
       break;
     }
   }
+  // A claim tapped on the daily bonus that never took (the panel went away without it) can
+  // no longer pay: its credit lands at the claim.
+  if (Shown(kBonus)) {
+    bonusGoneAt_ = -1;
+  } else if (bonusGroup_) {
+    if (bonusGoneAt_ < 0) bonusGoneAt_ = now;
+    if (now - bonusGoneAt_ > 1.0) {
+      for (auto& src : std::vector<Source>(ledger_.open()))
+        if (src.group == bonusGroup_ && !src.must) ledger_.Drop(src.id);
+      bonusGroup_ = 0;
+      bonusArmed_ = false;
+      dirty_ = true;
+    }
+  }
   // The daily bonus: a day cell's claimed mark appearing shows what was claimed.
   if (Shown(kBonus + "ButtonTap/LabelClaim")) {
     bonusMarks_.clear();

@@ -153,6 +153,7 @@ class Player {
   int giftSource_ = 0;
   int giftGroup_ = 0;
   int bonusGroup_ = 0;
+  double bonusGoneAt_ = -1;  // when the daily bonus's panel was last seen going
   int minigameGroup_ = 0;
   bool minigameCounted_ = false;
   std::string bonusSeen_;  // the minigame's bonus label as last read, and since when
