@@ -6,6 +6,8 @@
 //   mono and mcs are installed): target at least 10 times faster;
 // - through the file, against the syncs alone (the same bytes written to a temporary file,
 //   flushed, renamed over the old one, the folder flushed, and read back): target within 10 %.
+//   over_us is the median of the differences of pairs run back to back, over_syncs_% that over
+//   the median of the syncs.
 //
 //   build/release/bench/bench_nrbf_save_load --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
@@ -114,26 +116,39 @@ void SaveAndLoadFile(benchmark::State& state) {
   Engine::LogCapture::Get().SetEcho(false);
   auto data = SixSitesOfTwentyItems();
   const std::vector<uint8_t> bytes = *Nolu::ToNrbf(*data);
-  std::vector<double> ours, syncs;
+  std::vector<double> ours, syncs, over;
+  bool oursFirst = true;
   for (auto _ : state) {
-    auto start = Clock::now();
-    data->Save();
-    auto loaded = Nolu::SaveLoadSystem::Load<Nolu::MinigameData>("MinigameData");
-    if (!loaded) state.SkipWithError("the save did not load");
-    benchmark::DoNotOptimize(loaded);
-    ours.push_back(Micros(start));
-    // Interleaved, so both see the same disk.
-    state.PauseTiming();
-    start = Clock::now();
-    SyncsOnly(dir, bytes);
-    syncs.push_back(Micros(start));
-    state.ResumeTiming();
+    // Interleaved, each first in turn, so both see the same disk; the disk's own swings (its
+    // flushes take from 1 to 20 ms here) cancel in the difference of each pair.
+    double oursUs = 0, syncUs = 0;
+    for (int turn = 0; turn < 2; ++turn) {
+      if ((turn == 0) == oursFirst) {
+        auto start = Clock::now();
+        data->Save();
+        auto loaded = Nolu::SaveLoadSystem::Load<Nolu::MinigameData>("MinigameData");
+        if (!loaded) state.SkipWithError("the save did not load");
+        benchmark::DoNotOptimize(loaded);
+        oursUs = Micros(start);
+      } else {
+        state.PauseTiming();
+        auto start = Clock::now();
+        SyncsOnly(dir, bytes);
+        syncUs = Micros(start);
+        state.ResumeTiming();
+      }
+    }
+    oursFirst = !oursFirst;
+    ours.push_back(oursUs);
+    syncs.push_back(syncUs);
+    over.push_back(oursUs - syncUs);
   }
-  const double us = Median(ours), syncUs = Median(syncs);
+  const double us = Median(ours), syncUs = Median(syncs), overUs = Median(over);
   state.counters["bytes"] = static_cast<double>(fs::file_size(dir / "hollowby" / "MinigameData.wx"));
   state.counters["ours_us"] = us;
   state.counters["syncs_us"] = syncUs;
-  state.counters["over_syncs_%"] = syncUs > 0 ? (us - syncUs) / syncUs * 100 : 0;
+  state.counters["over_us"] = overUs;
+  state.counters["over_syncs_%"] = syncUs > 0 ? overUs / syncUs * 100 : 0;
   state.counters["target_over_%"] = 10;
   if (Mono().fileUs > 0) {
     state.counters["mono_us"] = Mono().fileUs;

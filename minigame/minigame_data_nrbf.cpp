@@ -2,9 +2,8 @@
 // those of the save file, so the runtime that reads it finds the same classes. The records are
 // written in the order and form the graph writer gives a graph of them (the same bytes), without
 // building that graph; they are read from the stream's index without one either.
+#include <algorithm>
 #include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "minigame/minigame_data.h"
 #include "platform/nrbf/binding.h"
@@ -78,10 +77,59 @@ const Layouts& Layout() {
 
 // ---- writing ------------------------------------------------------------------------------------
 
+// Keys to stream ids in one flat table (linear probing): a save looks up each record and each text
+// once, and a node map would cost an allocation for each.
+template <typename Key, typename Hash>
+class IdTable {
+ public:
+  // The id kept for `key`: 0 the first time, for the caller to set before the next look-up.
+  int32_t& operator[](Key key) {
+    if ((used_ + 1) * 4 > slots_.size() * 3) Grow();
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = Hash{}(key) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.taken) {
+        slot = Slot{key, 0, true};
+        ++used_;
+        return slot.id;
+      }
+      if (slot.key == key) return slot.id;
+    }
+  }
+
+ private:
+  struct Slot {
+    Key key{};
+    int32_t id = 0;
+    bool taken = false;
+  };
+  void Grow() {
+    std::vector<Slot> old(std::max<size_t>(256, slots_.size() * 2));
+    old.swap(slots_);
+    used_ = 0;
+    for (const Slot& slot : old)
+      if (slot.taken) (*this)[slot.key] = slot.id;
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
+
+struct PointerHash {
+  size_t operator()(const void* p) const {
+    // Records sit on aligned addresses: the low bits say nothing, so the bits are mixed first.
+    uint64_t h = reinterpret_cast<uintptr_t>(p);
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdULL;
+    h ^= h >> 33;
+    return static_cast<size_t>(h);
+  }
+};
+
 class Encoder {
  public:
   std::vector<uint8_t> Run(const MinigameData& data) {
     const Layouts& l = Layout();
+    queue_.reserve(256);
     int32_t root = w_.NewId();
     w_.Header(root);
     w_.ClassHead(root, kMinigameDataClass, kGameLibrary, l.minigame, &described_[kMinigameRecord]);
@@ -210,13 +258,13 @@ class Encoder {
     WriteEnum(w_, kEPlaceClass, kGameLibrary, static_cast<int32_t>(item.placeStatus), &described_[kEPlace]);
   }
 
-  RecordWriter w_{8192};
+  RecordWriter w_{16384};
   std::vector<Job> queue_;
   size_t next_ = 0;
   int32_t described_[kDescribedCount] = {};
   int32_t emptyArrays_[kListKinds] = {};
-  std::unordered_map<const void*, int32_t> records_;
-  std::unordered_map<std::string_view, int32_t> strings_;
+  IdTable<const void*, PointerHash> records_;
+  IdTable<std::string_view, std::hash<std::string_view>> strings_;
 };
 
 // ---- reading ------------------------------------------------------------------------------------
@@ -350,31 +398,32 @@ class Decoder {
   }
 
   void ItemFields(const IndexObject& object, ItemData& item) {
-    const std::string name(x_.ClassName(object));
+    const std::string_view className = x_.ClassName(object);
+    auto name = [&] { return std::string(className); };
     if (const IndexValue* m = x_.Member(object, "itemId")) {
       std::optional<std::string_view> id = ReadString(x_, *m);
-      if (!id) Refuse(name + ".itemId is not a string");
-      item.itemId = std::string(*id);
+      if (!id) Refuse(name() + ".itemId is not a string");
+      item.itemId.assign(id->data(), id->size());
     }
     if (const IndexValue* m = x_.Member(object, "currentSize")) {
       auto size = ReadVector2Int(x_, *m);
-      if (!size) Refuse(name + ".currentSize is not a two-integer vector");
+      if (!size) Refuse(name() + ".currentSize is not a two-integer vector");
       item.currentSize = *size;
     }
     if (const IndexValue* m = x_.Member(object, "worldPos")) {
       auto pos = ReadVector3(x_, *m);
-      if (!pos) Refuse(name + ".worldPos is not a three-float vector");
+      if (!pos) Refuse(name() + ".worldPos is not a three-float vector");
       item.worldPos = *pos;
     }
     if (const IndexValue* m = x_.Member(object, "angles")) {
       auto angles = ReadVector3(x_, *m);
-      if (!angles) Refuse(name + ".angles is not a three-float vector");
+      if (!angles) Refuse(name() + ".angles is not a three-float vector");
       item.angles = *angles;
     }
     Field<bool>(object, "selfRotated", item.selfRotated);
     if (const IndexValue* m = x_.Member(object, "placeStatus")) {
       auto status = ReadEnum(x_, *m);
-      if (!status) Refuse(name + ".placeStatus is not an enumeration");
+      if (!status) Refuse(name() + ".placeStatus is not an enumeration");
       item.placeStatus = static_cast<EPlace>(*status);
     }
   }

@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/device/application.h"
@@ -82,14 +81,20 @@ class FileDescriptor {
 std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
 // Writes the bytes to a temporary file beside the target, makes them durable and renames the file
-// over the target, so the target is always either the old file or the complete new one.
+// over the target, so the target is always either the old file or the complete new one. A folder
+// that is not there yet is made on the way (the first save only: later saves find it).
 bool ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, std::string& reason) {
   fs::path temp = target;
   temp += ".tmp";
   // A leftover from an interrupted save, or anything planted there, goes; the fresh file is
   // created exclusively so no link can redirect the write.
+  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
   ::unlink(temp.c_str());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  int fd = ::open(temp.c_str(), flags, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    if (!MakeFolder(target.parent_path(), reason)) return false;
+    fd = ::open(temp.c_str(), flags, 0644);
+  }
   if (fd < 0) {
     reason = Errno("cannot create the temporary file");
     return false;
@@ -170,9 +175,7 @@ void SaveLoadSystem::WriteBytes(const std::string& key, const std::string& folde
   std::optional<fs::path> dir = FolderFor(key, folder);
   if (!dir) return;
   std::string reason;
-  if (!MakeFolder(*dir, reason) || !ReplaceFile(*dir / (key + extension), bytes, reason)) {
-    ReportUnwritable(key, reason);
-  }
+  if (!ReplaceFile(*dir / (key + extension), bytes, reason)) ReportUnwritable(key, reason);
 }
 
 std::optional<std::vector<uint8_t>> SaveLoadSystem::ReadBytes(const std::string& key, const std::string& folder,
@@ -180,24 +183,40 @@ std::optional<std::vector<uint8_t>> SaveLoadSystem::ReadBytes(const std::string&
   std::optional<fs::path> dir = FolderFor(key, folder);
   if (!dir) return std::nullopt;
   fs::path path = *dir / (key + extension);
-  std::error_code ec;
-  if (!fs::exists(path, ec)) return std::nullopt;
-  uintmax_t size = fs::file_size(path, ec);
-  if (ec) {
-    ReportUnreadable(key, folder, ec.message());
+  // One open, one size and one read: the file's size is that of the file opened.
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) ReportUnreadable(key, folder, Errno("the file cannot be opened"));
     return std::nullopt;
   }
+  FileDescriptor file(fd);
+  struct stat info {};
+  if (::fstat(file.Get(), &info) != 0) {
+    ReportUnreadable(key, folder, Errno("the file cannot be read"));
+    return std::nullopt;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    ReportUnreadable(key, folder, "it is not a file");
+    return std::nullopt;
+  }
+  const auto size = static_cast<uintmax_t>(info.st_size);
   if (size > kMaxFileBytes) {
+    file.Close();
     std::string why = "the file is " + std::to_string(size) + " bytes, larger than any save";
     if (std::string_view(extension) == ".wx") SetAside(key, folder, why);
     else ReportUnreadable(key, folder, why);
     return std::nullopt;
   }
-  std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes(static_cast<size_t>(size));
-  if (!in || !in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
-    ReportUnreadable(key, folder, "the file cannot be read");
-    return std::nullopt;
+  size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::read(file.Get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      ReportUnreadable(key, folder, "the file cannot be read");
+      return std::nullopt;
+    }
+    done += static_cast<size_t>(n);
   }
   return bytes;
 }

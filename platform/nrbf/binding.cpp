@@ -69,23 +69,34 @@ template std::optional<bool> ReadPrimitive<bool>(const StreamIndex&, const Index
 template std::optional<int32_t> ReadPrimitive<int32_t>(const StreamIndex&, const IndexObject&, std::string_view);
 template std::optional<float> ReadPrimitive<float>(const StreamIndex&, const IndexObject&, std::string_view);
 
+namespace {
+
+// Whether the member is there and of the type T: the vectors' members are read in line, a save
+// holds hundreds of them.
+template <typename T>
+bool Has(const IndexValue* v) {
+  return v && v->Is(TypeOf<T>());
+}
+
+}  // namespace
+
 std::optional<Vector2Int> ReadVector2Int(const StreamIndex& index, const IndexValue& value) {
   const IndexObject* object = index.ClassAt(value);
   if (!object) return std::nullopt;
-  auto x = ReadPrimitive<int32_t>(index, *object, "x");
-  auto y = ReadPrimitive<int32_t>(index, *object, "y");
-  if (!x || !y) return std::nullopt;
-  return Vector2Int(*x, *y);
+  const IndexValue* x = index.Member(*object, "x");
+  const IndexValue* y = index.Member(*object, "y");
+  if (!Has<int32_t>(x) || !Has<int32_t>(y)) return std::nullopt;
+  return Vector2Int(FromBits<int32_t>(x->bits), FromBits<int32_t>(y->bits));
 }
 
 std::optional<Vector3> ReadVector3(const StreamIndex& index, const IndexValue& value) {
   const IndexObject* object = index.ClassAt(value);
   if (!object) return std::nullopt;
-  auto x = ReadPrimitive<float>(index, *object, "x");
-  auto y = ReadPrimitive<float>(index, *object, "y");
-  auto z = ReadPrimitive<float>(index, *object, "z");
-  if (!x || !y || !z) return std::nullopt;
-  return Vector3(*x, *y, *z);
+  const IndexValue* x = index.Member(*object, "x");
+  const IndexValue* y = index.Member(*object, "y");
+  const IndexValue* z = index.Member(*object, "z");
+  if (!Has<float>(x) || !Has<float>(y) || !Has<float>(z)) return std::nullopt;
+  return Vector3(FromBits<float>(x->bits), FromBits<float>(y->bits), FromBits<float>(z->bits));
 }
 
 std::optional<int32_t> ReadEnum(const StreamIndex& index, const IndexValue& value) {

@@ -49,6 +49,13 @@ class Indexer {
   Indexer(std::span<const uint8_t> bytes, const ReadLimits& limits) : in_(bytes), limits_(limits) {}
 
   StreamIndex Run() {
+    // The tables sized once for what a stream of this length usually holds (an object takes some
+    // 20 bytes, a value 7), so they rarely grow while it is read.
+    const size_t length = in_.Remaining();
+    index_.objects.reserve(length / 16);
+    index_.values.reserve(length / 6);
+    positive_.reserve(length / 16);
+    negative_.reserve(length / 24);
     if (in_.U8() != static_cast<uint8_t>(RecordType::SerializedStreamHeader)) Fail("not a serialisation stream");
     int32_t rootId = in_.I32();
     in_.I32();  // header id: only meaningful for remoting headers
@@ -78,14 +85,19 @@ class Indexer {
  private:
   // Writers number their objects 1, 2, 3... and their inline value types -1, -2...: such ids are
   // looked up in two tables, any others in a map. A slot holds the object's index + 1.
-  uint32_t* Slot(int32_t id) {
+  uint32_t* Slot(int32_t id) { return IdSlot(id, positive_, negative_, sparse_); }
+  // The same for the layout a describing record gave (layout index + 1).
+  uint32_t* LayoutSlot(int32_t id) { return IdSlot(id, positiveLayouts_, negativeLayouts_, sparseLayouts_); }
+
+  uint32_t* IdSlot(int32_t id, std::vector<uint32_t>& positive, std::vector<uint32_t>& negative,
+                   std::unordered_map<int32_t, uint32_t>& sparse) {
     const int64_t dense = id > 0 ? id : -static_cast<int64_t>(id);
-    std::vector<uint32_t>& table = id > 0 ? positive_ : negative_;
+    std::vector<uint32_t>& table = id > 0 ? positive : negative;
     if (dense < static_cast<int64_t>(limits_.maxObjects) + 1) {
       if (table.size() <= static_cast<size_t>(dense)) table.resize(std::max<size_t>(static_cast<size_t>(dense) + 1, table.size() * 2), 0);
       return &table[static_cast<size_t>(dense)];
     }
-    return &sparse_[id];
+    return &sparse[id];
   }
 
   // The object for a stream id, keeping a slot for it when the id has not been seen yet.
@@ -198,9 +210,9 @@ class Indexer {
     int32_t id = in_.I32();
     uint32_t layout = 0;
     if (type == RecordType::ClassWithId) {
-      auto it = layouts_.find(in_.I32());
-      if (it == layouts_.end()) Fail("ClassWithId names a class that has not been described");
-      layout = it->second;
+      const uint32_t* described = LayoutSlot(in_.I32());
+      if (!*described) Fail("ClassWithId names a class that has not been described");
+      layout = *described - 1;
     } else {
       IndexLayout fresh;
       fresh.name = in_.String();
@@ -225,7 +237,8 @@ class Indexer {
       if (type == RecordType::ClassWithMembers || type == RecordType::ClassWithMembersAndTypes) {
         fresh.library = LibraryName(in_.I32());
       }
-      if (layouts_.count(id)) Fail("two objects with one id");
+      uint32_t* described = LayoutSlot(id);
+      if (*described) Fail("two objects with one id");
       layout = static_cast<uint32_t>(index_.layouts.size());
       index_.layouts.push_back(fresh);
       // The text a graph of this stream copies into each object of the class, as the graph
@@ -234,7 +247,7 @@ class Indexer {
       for (int32_t i = 0; i < count; ++i)
         text += index_.memberNames[fresh.firstMember + i].size() + types[i].className.size() + types[i].library.size();
       layoutText_.push_back(text);
-      layouts_.emplace(id, layout);
+      *described = layout + 1;
     }
 
     uint32_t slot = Define(id, IndexObject::Kind::Class);
@@ -412,7 +425,8 @@ class Indexer {
   std::vector<uint32_t> positive_, negative_;   // stream id -> object index + 1
   std::unordered_map<int32_t, uint32_t> sparse_;
   std::unordered_map<int32_t, std::string_view> libraries_;
-  std::unordered_map<int32_t, uint32_t> layouts_;  // id of the describing record -> layout
+  std::vector<uint32_t> positiveLayouts_, negativeLayouts_;  // id of the describing record -> layout + 1
+  std::unordered_map<int32_t, uint32_t> sparseLayouts_;
   std::vector<size_t> layoutText_;
   std::unordered_set<std::string_view> seen_;      // member names of the class being described
   uint64_t arrayItems_ = 0;
@@ -422,14 +436,11 @@ class Indexer {
 
 }  // namespace
 
-const IndexValue* StreamIndex::Member(const IndexObject& c, std::string_view name) const {
+const IndexValue* StreamIndex::SearchMember(const IndexObject& c, std::string_view name) const {
   const IndexLayout& l = layouts[c.layout];
-  // Readers mostly ask for members in their order: the search starts after the last one found.
-  uint32_t start = hint_ < l.memberCount ? hint_ : 0;
-  for (uint32_t n = 0; n < l.memberCount; ++n) {
-    uint32_t i = start + n < l.memberCount ? start + n : start + n - l.memberCount;
-    if (memberNames[l.firstMember + i] == name) {
-      hint_ = i + 1;
+  for (uint32_t i = 0; i < l.memberCount; ++i) {
+    if (SameName(memberNames[l.firstMember + i], name)) {
+      l.hint = i + 1;
       return &values[c.first + i];
     }
   }

@@ -45,6 +45,7 @@ struct IndexLayout {
   std::string_view library;  // empty for the system library
   uint32_t firstMember = 0;  // into StreamIndex::memberNames and memberTypes
   uint32_t memberCount = 0;
+  mutable uint32_t hint = 0;  // where StreamIndex::Member looks first
 };
 
 struct IndexObject {
@@ -83,15 +84,32 @@ class StreamIndex {
 
   const IndexLayout& LayoutOf(const IndexObject& c) const { return layouts[c.layout]; }
   std::string_view ClassName(const IndexObject& c) const { return LayoutOf(c).name; }
-  // The member of that name; nullptr when the class has none.
-  const IndexValue* Member(const IndexObject& c, std::string_view name) const;
+  // The member of that name; nullptr when the class has none. Readers mostly ask for a class's
+  // members in their order, object after object: the member after the last one found in the class
+  // (the first after its last) is tried first.
+  const IndexValue* Member(const IndexObject& c, std::string_view name) const {
+    const IndexLayout& l = layouts[c.layout];
+    const uint32_t i = l.hint < l.memberCount ? l.hint : 0;
+    if (i < l.memberCount && SameName(memberNames[l.firstMember + i], name)) {
+      l.hint = i + 1;
+      return &values[c.first + i];
+    }
+    return SearchMember(c, name);
+  }
   const IndexValue& ValueAt(const IndexObject& o, uint32_t i) const { return values[o.first + i]; }
   // An array's length in dimension d.
   int32_t Length(const IndexArray& a, uint32_t d) const { return dimensions[a.firstDimension + d]; }
   bool HasLowerBounds(const IndexArray& a) const { return Nrbf::HasLowerBounds(a.shape); }
 
  private:
-  mutable uint32_t hint_ = 0;  // where Member looks first
+  // Member names are short: compared in line, without a call to memcmp.
+  static bool SameName(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+      if (a[i] != b[i]) return false;
+    return true;
+  }
+  const IndexValue* SearchMember(const IndexObject& c, std::string_view name) const;
   const IndexObject* At(const IndexValue& v, IndexObject::Kind kind) const {
     if (!v.IsObject() || v.object >= objects.size() || objects[v.object].kind != kind) return nullptr;
     return &objects[v.object];

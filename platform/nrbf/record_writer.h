@@ -29,13 +29,13 @@ struct MemberInfo {
 
 class RecordWriter {
  public:
-  explicit RecordWriter(size_t reserve = 0) { out.bytes.reserve(reserve); }
+  explicit RecordWriter(size_t reserve = 0) { out.Reserve(reserve); }
 
   int32_t NewId();
   int32_t NewValueId();
   void Header(int32_t rootId);
   void End() { out.Record(RecordType::MessageEnd); }
-  std::vector<uint8_t> Take() { return std::move(out.bytes); }
+  std::vector<uint8_t> Take() { return out.Take(); }
 
   // The library's id, writing its BinaryLibrary record the first time.
   int32_t Library(std::string_view name);

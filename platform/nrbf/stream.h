@@ -2,7 +2,10 @@
 // The byte level of MS-NRBF: little-endian numbers, length-prefixed strings and UTF-8 chars, read
 // from a span with every length checked against what remains, and written to a growing buffer.
 // Both sides throw StreamError; the readers and writers above catch it at their entry points.
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <string>
@@ -19,6 +22,14 @@ struct StreamError {
 
 [[noreturn]] inline void Fail(std::string reason) { throw StreamError{std::move(reason)}; }
 
+// The stream is little-endian; a big-endian host turns each number round.
+template <typename T>
+T ByteSwap(T v) {
+  T out = 0;
+  for (size_t i = 0; i < sizeof(T); ++i) out = static_cast<T>((out << 8) | ((v >> (8 * i)) & 0xFF));
+  return out;
+}
+
 class Input {
  public:
   explicit Input(std::span<const uint8_t> bytes) : bytes_(bytes) {}
@@ -32,9 +43,9 @@ class Input {
     Need(1);
     return bytes_[pos_++];
   }
-  uint16_t U16() { return static_cast<uint16_t>(Little(2)); }
-  uint32_t U32() { return static_cast<uint32_t>(Little(4)); }
-  uint64_t U64() { return Little(8); }
+  uint16_t U16() { return Little<uint16_t>(); }
+  uint32_t U32() { return Little<uint32_t>(); }
+  uint64_t U64() { return Little<uint64_t>(); }
   int32_t I32() { return static_cast<int32_t>(U32()); }
 
   // [MS-NRBF] 2.1.1.6 LengthPrefixedString, as a view into the stream.
@@ -82,11 +93,13 @@ class Input {
   }
 
  private:
-  uint64_t Little(int n) {
-    Need(static_cast<uint64_t>(n));
-    uint64_t v = 0;
-    for (int i = 0; i < n; ++i) v |= static_cast<uint64_t>(bytes_[pos_ + i]) << (8 * i);
-    pos_ += static_cast<size_t>(n);
+  template <typename T>
+  T Little() {
+    Need(sizeof(T));
+    T v;
+    std::memcpy(&v, bytes_.data() + pos_, sizeof(T));
+    pos_ += sizeof(T);
+    if constexpr (std::endian::native == std::endian::big) v = ByteSwap(v);
     return v;
   }
 
@@ -96,15 +109,21 @@ class Input {
 
 class Output {
  public:
-  std::vector<uint8_t> bytes;
-
-  void U8(uint8_t v) { bytes.push_back(v); }
-  void U16(uint16_t v) { Little(v, 2); }
-  void U32(uint32_t v) { Little(v, 4); }
-  void U64(uint64_t v) { Little(v, 8); }
+  void Reserve(size_t n) {
+    if (buffer_.size() < n) buffer_.resize(n);
+  }
+  // The bytes written, leaving the output empty.
+  std::vector<uint8_t> Take() {
+    buffer_.resize(size_);
+    size_ = 0;
+    return std::move(buffer_);
+  }
+  void U8(uint8_t v) { *Grow(1) = v; }
+  void U16(uint16_t v) { Little(v); }
+  void U32(uint32_t v) { Little(v); }
+  void U64(uint64_t v) { Little(v); }
   void I32(int32_t v) { U32(static_cast<uint32_t>(v)); }
   void Record(RecordType type) { U8(static_cast<uint8_t>(type)); }
-
   // [MS-NRBF] 2.1.1.6 LengthPrefixedString: 7-bit groups, low first, high bit "more follows".
   void String(std::string_view s) {
     if (s.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) Fail("string too long");
@@ -115,9 +134,8 @@ class Output {
       if (length) b |= 0x80;
       U8(b);
     } while (length);
-    bytes.insert(bytes.end(), s.begin(), s.end());
+    if (!s.empty()) std::memcpy(Grow(s.size()), s.data(), s.size());
   }
-
   void Utf8(char32_t c) {
     if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) Fail("char is not a Unicode scalar value");
     if (c < 0x80) {
@@ -138,11 +156,23 @@ class Output {
   }
 
  private:
-  void Little(uint64_t v, int n) {
-    uint8_t b[8];
-    for (int i = 0; i < n; ++i) b[i] = static_cast<uint8_t>(v >> (8 * i));
-    bytes.insert(bytes.end(), b, b + n);
+  // Room for n more bytes at the end: the buffer grows by doubling and is trimmed by Take, so a
+  // value costs a bounds check and a store.
+  uint8_t* Grow(size_t n) {
+    if (buffer_.size() - size_ < n) Enlarge(n);
+    uint8_t* at = buffer_.data() + size_;
+    size_ += n;
+    return at;
   }
+  [[gnu::noinline]] void Enlarge(size_t n) { buffer_.resize(std::max(buffer_.size() * 2, size_ + n)); }
+  template <typename T>
+  void Little(T v) {
+    if constexpr (std::endian::native == std::endian::big) v = ByteSwap(v);
+    std::memcpy(Grow(sizeof(T)), &v, sizeof(T));
+  }
+
+  std::vector<uint8_t> buffer_;
+  size_t size_ = 0;
 };
 
 }  // namespace Engine::Nrbf

@@ -222,6 +222,36 @@ TEST_F(MinigameSave, resavingAnUnchangedProgressWritesTheSameBytes) {
   }
 }
 
+TEST_F(MinigameSave, theSampleProgressSavesToTheStoredFileByteForByteAndLoadsFromIt) {
+  // The file as this format has always written it: any change to the bytes on disk shows here.
+  const std::vector<uint8_t> stored = ReadAll(fs::path(RR_SOURCE_DIR) / "tests/data/nrbf/progress.wx");
+  ASSERT_FALSE(stored.empty());
+  NoluTest::SampleProgress()->Save();
+  EXPECT_EQ(ReadAll(File()), stored);
+
+  WriteAll(File(), stored);
+  auto loaded = Load();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(NoluTest::Differences(*NoluTest::SampleProgress(), *loaded), std::vector<std::string>{});
+}
+
+TEST_F(MinigameSave, aSaveIsReadThroughALinkAndNothingButAFileIsReadAsOne) {
+  NoluTest::SampleProgress()->Save();
+  fs::rename(File(), root_ / "elsewhere.wx");
+  fs::create_symlink(root_ / "elsewhere.wx", File());
+  auto loaded = Load();
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->currentPlayRoomId, 3);
+
+  fs::remove(File());
+  fs::create_directories(File());
+  int openBefore = OpenFiles();
+  EXPECT_EQ(Load(), nullptr);
+  EXPECT_TRUE(Logged(LogLevel::Warning, "\"MinigameData\" does not hold a readable save: it is not a file"));
+  EXPECT_EQ(OpenFiles(), openBefore) << "the folder is closed again";
+  EXPECT_TRUE(fs::is_directory(File())) << "a folder is left where it is";
+}
+
 TEST_F(MinigameSave, damagedFilesReadAsNoneAndTheNextSaveReplacesThem) {
   std::vector<uint8_t> valid = *ToNrbf(*NoluTest::SampleProgress());
   auto mutated = [](const std::function<void(Graph&)>& change) {
