@@ -51,18 +51,18 @@ class StartupTest : public ::testing::Test {
     app_ = std::make_unique<GameApp>(o);
     Application::SetInternetReachability(online ? Application::NetworkReachability::ReachableViaLocalAreaNetwork
                                                 : Application::NetworkReachability::NotReachable);
-    Web::HostResolver::Get().resolver = [online](const std::string&) {
+    Web::HostResolver::Get().UseStandIn([online](const std::string&) {
       Web::LookupResult r;
       r.resolved = online;
       if (!online) r.error = "Temporary failure in name resolution";
       return r;
-    };
+    });
     cursor_ = LogCapture::Get().Count();
     EXPECT_TRUE(app_->Start());
     return *app_;
   }
 
-  // Frames with a little real time between them (the look-ups answer from a worker thread).
+  // Frames with a little real time between them (a slow look-up answers from a worker thread).
   bool Pump(const std::function<bool()>& pred, int maxFrames = 60 * 40) {
     for (int i = 0; i < maxFrames; ++i) {
       if (pred()) return true;
@@ -170,6 +170,7 @@ TEST_F(StartupTest, aLateConnectivityAnswerStillShowsTheLaunchAdvertisement) {
     bool open = false;
   };
   auto gate = std::make_shared<Gate>();
+  // A real look-up, on its worker thread, that takes its time.
   Web::HostResolver::Get().resolver = [gate](const std::string&) {
     std::unique_lock lock(gate->mutex);
     gate->cv.wait_for(lock, std::chrono::seconds(30), [&] { return gate->open; });

@@ -27,14 +27,14 @@ class LoadingManagerTest : public TestSupport::ServicesTest {
     ASSERT_NE(SceneManager::Get().LoadScene("First"), nullptr) << LogDump();
     // The analytics check is answered by hand here (isCheckFirebase), so that each test says when.
     sdk().settings().dependencyLatency = 1e6;
-    // Look-ups run on threads that may outlive the test: they share the switch, not the test.
+    // The stand-in look-ups answer at once, from the switch the test flips.
     auto online = online_;
-    Web::HostResolver::Get().resolver = [online](const std::string&) {
+    Web::HostResolver::Get().UseStandIn([online](const std::string&) {
       Web::LookupResult r;
       r.resolved = *online;
       if (!r.resolved) r.error = "Name or service not known";
       return r;
-    };
+    });
   }
   void TearDown() override {
     ServicesTest::TearDown();
