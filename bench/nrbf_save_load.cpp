@@ -4,8 +4,9 @@
 // Each figure is set beside what it is measured against, in the same run:
 // - in memory, against the runtime's BinaryFormatter on the same graph (bench/dotnet, built when
 //   mono and mcs are installed): target at least 10 times faster;
-// - through the file, against the syncs alone (the same bytes written to a temporary file,
-//   flushed, renamed over the old one, the folder flushed, and read back): target within 10 %.
+// - through the file, against the syncs alone (the same bytes written over a kept file, flushed,
+//   traded for the old one, the folder flushed, and read back): target within 10 %. fresh_file_us
+//   is the same done with a fresh file renamed over the old one, the way saves used to be made.
 //   over_us is the median of the differences of pairs run back to back, over_syncs_% that over
 //   the median of the syncs.
 //
@@ -90,10 +91,31 @@ const MonoFigures& Mono() {
   return figures;
 }
 
-// The syncs a save and a load cannot do without, on `bytes`: what SaveLoadSystem does to the disk,
-// with no encoding or decoding.
+// The syncs a save and a load cannot do without, on `bytes`, with no encoding or decoding: the bytes
+// written over a kept file and flushed, a name change in the folder (two names traded, as a save
+// puts its file in place) and the folder flushed, and the file read back.
 void SyncsOnly(const fs::path& dir, const std::vector<uint8_t>& bytes) {
-  fs::path target = dir / "syncs.wx", temp = dir / "syncs.wx.tmp";
+  fs::path target = dir / "syncs.wx", spare = dir / "syncs.wx.tmp";
+  int fd = ::open(spare.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+  if (::pwrite(fd, bytes.data(), bytes.size(), 0) != static_cast<ssize_t>(bytes.size())) std::abort();
+  ::fsync(fd);
+  ::close(fd);
+  if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
+    ::rename(spare.c_str(), target.c_str());
+  }
+  int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(folder);
+  ::close(folder);
+  std::vector<uint8_t> back(bytes.size());
+  fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (::read(fd, back.data(), back.size()) != static_cast<ssize_t>(back.size())) std::abort();
+  ::close(fd);
+}
+
+// The same through a fresh file renamed over the old one, for comparison: freeing the old file's
+// blocks in the rename costs the journal a flush of its own.
+void FreshFileSyncs(const fs::path& dir, const std::vector<uint8_t>& bytes) {
+  fs::path target = dir / "fresh.wx", temp = dir / "fresh.wx.tmp";
   ::unlink(temp.c_str());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size())) std::abort();
@@ -116,14 +138,15 @@ void SaveAndLoadFile(benchmark::State& state) {
   Engine::LogCapture::Get().SetEcho(false);
   auto data = SixSitesOfTwentyItems();
   const std::vector<uint8_t> bytes = *Nolu::ToNrbf(*data);
-  std::vector<double> ours, syncs, over;
-  bool oursFirst = true;
+  std::vector<double> ours, syncs, fresh, over;
   for (auto _ : state) {
-    // Interleaved, each first in turn, so both see the same disk; the disk's own swings (its
-    // flushes take from 1 to 20 ms here) cancel in the difference of each pair.
+    // Interleaved, each first in turn, so all see the same disk; the disk's own swings (its flushes
+    // take from 1 to 20 ms here) cancel in the difference of each pair.
     double oursUs = 0, syncUs = 0;
-    for (int turn = 0; turn < 2; ++turn) {
-      if ((turn == 0) == oursFirst) {
+    const size_t first = ours.size() % 3;
+    for (size_t turn = 0; turn < 3; ++turn) {
+      const size_t which = (first + turn) % 3;
+      if (which == 0) {
         auto start = Clock::now();
         data->Save();
         auto loaded = Nolu::SaveLoadSystem::Load<Nolu::MinigameData>("MinigameData");
@@ -133,12 +156,16 @@ void SaveAndLoadFile(benchmark::State& state) {
       } else {
         state.PauseTiming();
         auto start = Clock::now();
-        SyncsOnly(dir, bytes);
-        syncUs = Micros(start);
+        if (which == 1) {
+          SyncsOnly(dir, bytes);
+          syncUs = Micros(start);
+        } else {
+          FreshFileSyncs(dir, bytes);
+          fresh.push_back(Micros(start));
+        }
         state.ResumeTiming();
       }
     }
-    oursFirst = !oursFirst;
     ours.push_back(oursUs);
     syncs.push_back(syncUs);
     over.push_back(oursUs - syncUs);
@@ -149,6 +176,7 @@ void SaveAndLoadFile(benchmark::State& state) {
   state.counters["syncs_us"] = syncUs;
   state.counters["over_us"] = overUs;
   state.counters["over_syncs_%"] = syncUs > 0 ? overUs / syncUs * 100 : 0;
+  state.counters["fresh_file_us"] = Median(fresh);
   state.counters["target_over_%"] = 10;
   if (Mono().fileUs > 0) {
     state.counters["mono_us"] = Mono().fileUs;
@@ -156,7 +184,7 @@ void SaveAndLoadFile(benchmark::State& state) {
   }
   fs::remove_all(dir);
 }
-BENCHMARK(SaveAndLoadFile)->Unit(benchmark::kMicrosecond);
+BENCHMARK(SaveAndLoadFile)->Unit(benchmark::kMicrosecond)->Iterations(150);
 
 void EncodeAndDecodeInMemory(benchmark::State& state) {
   auto data = SixSitesOfTwentyItems();

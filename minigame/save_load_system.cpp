@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -80,30 +81,51 @@ class FileDescriptor {
 
 std::string Errno(const char* what) { return std::string(what) + ": " + std::strerror(errno); }
 
-// Writes the bytes to a temporary file beside the target, makes them durable and renames the file
-// over the target, so the target is always either the old file or the complete new one. A folder
-// that is not there yet is made on the way (the first save only: later saves find it).
+// The file a save is written into before it takes the target's place: the spare the last save left
+// (it holds the progress that save replaced) when that is a plain file of ours alone, else a fresh
+// one. Writing over the spare's blocks, and trading names with the old file instead of renaming
+// over it, keeps the disk from freeing a file's blocks during the save: on a journalling file
+// system that costs a flush of its own, as long as one of the syncs. A folder that is not there yet
+// is made on the way (the first save only).
+int OpenSpare(const fs::path& temp, off_t& size, std::string& reason) {
+  // Not blocking, so a pipe planted there cannot hold the save up.
+  const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+  int fd = ::open(temp.c_str(), flags, 0644);
+  if (fd < 0 && errno == ENOENT) {
+    if (!MakeFolder(temp.parent_path(), reason)) return -1;
+    fd = ::open(temp.c_str(), flags, 0644);
+  }
+  if (fd >= 0) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_nlink == 1) {
+      size = info.st_size;
+      return fd;
+    }
+    ::close(fd);
+  }
+  // A link, anything else planted there, or a spare we may not write goes; the fresh file is
+  // created exclusively so no link can redirect the write.
+  ::unlink(temp.c_str());
+  size = 0;
+  fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
+  if (fd < 0) reason = Errno("cannot create the temporary file");
+  return fd;
+}
+
+// Writes the bytes to a temporary file beside the target, makes them durable and puts the file in
+// the target's place in one step, so the target is always either the old file or the complete new
+// one; the old file stays behind as the next save's spare.
 bool ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, std::string& reason) {
   fs::path temp = target;
   temp += ".tmp";
-  // A leftover from an interrupted save, or anything planted there, goes; the fresh file is
-  // created exclusively so no link can redirect the write.
-  const int flags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
-  ::unlink(temp.c_str());
-  int fd = ::open(temp.c_str(), flags, 0644);
-  if (fd < 0 && errno == ENOENT) {
-    if (!MakeFolder(target.parent_path(), reason)) return false;
-    fd = ::open(temp.c_str(), flags, 0644);
-  }
-  if (fd < 0) {
-    reason = Errno("cannot create the temporary file");
-    return false;
-  }
+  off_t spareSize = 0;
+  int fd = OpenSpare(temp, spareSize, reason);
+  if (fd < 0) return false;
   FileDescriptor file(fd);
   bool ok = true;
   size_t done = 0;
   while (ok && done < bytes.size()) {
-    ssize_t n = ::write(file.Get(), bytes.data() + done, bytes.size() - done);
+    ssize_t n = ::pwrite(file.Get(), bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       reason = Errno("write failed");
@@ -111,6 +133,11 @@ bool ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, std::st
     } else {
       done += static_cast<size_t>(n);
     }
+  }
+  // A spare longer than the new save loses its tail.
+  if (ok && spareSize > static_cast<off_t>(bytes.size()) && ::ftruncate(file.Get(), static_cast<off_t>(bytes.size())) != 0) {
+    reason = Errno("write failed");
+    ok = false;
   }
   if (ok && ::fsync(file.Get()) != 0) {
     reason = Errno("flush failed");
@@ -122,7 +149,12 @@ bool ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, std::st
   }
   if (ok) {
     if (BeforeReplaceHook()) BeforeReplaceHook()();
-    if (::rename(temp.c_str(), target.c_str()) != 0) {
+    // Names are traded only with an old save that is a plain file; the first save, a link in the
+    // target's place, or a file system that cannot trade names take a plain rename.
+    struct stat old {};
+    bool traded = ::lstat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode) &&
+                  ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0;
+    if (!traded && ::rename(temp.c_str(), target.c_str()) != 0) {
       reason = Errno("cannot replace the old file");
       ok = false;
     }
@@ -131,7 +163,7 @@ bool ReplaceFile(const fs::path& target, std::span<const uint8_t> bytes, std::st
     ::unlink(temp.c_str());
     return false;
   }
-  // Make the rename itself durable; the data is already safe either way.
+  // Make the new name durable; the data is already safe either way.
   int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
@@ -237,6 +269,10 @@ void SaveLoadSystem::Delete(const std::string& key, const std::string& folder) {
   if (fs::exists(fs::symlink_status(path, ec)) && !fs::remove(path, ec) && ec) {
     Engine::Debug::LogError("SaveLoadSystem: could not delete \"" + key + "\": " + ec.message());
   }
+  // The spare holds an older progress: it goes with the save.
+  fs::path spare = path;
+  spare += ".tmp";
+  if (fs::is_regular_file(fs::symlink_status(spare, ec))) fs::remove(spare, ec);
 }
 
 void SaveLoadSystem::Clear() {

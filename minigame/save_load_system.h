@@ -4,8 +4,9 @@
 //
 // Keys and folders must be plain names (no path separators, no "." or ".."); anything else is
 // refused with an error, so the store never reaches outside its folder. A save writes a temporary
-// file beside the old one, flushes it to disk and renames it over the old one: a save that fails or
-// is cut short leaves the previous file as it was.
+// file beside the old one ("<file>.tmp"), flushes it to disk and trades names with the old one in
+// one step: a save that fails or is cut short leaves the previous file as it was. The old file stays
+// behind under the temporary name, and the next save writes over it.
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -170,15 +170,30 @@ HintDetail::Parts DailyChallengeTutorial::Parts(int handIndex) {
   return {selectBtn.get(), nullptr, hand, dime.get(), &canvas1, &canvas2};
 }
 
-void DailyChallengeTutorial::ShowHint(int handIndex) {
+void DailyChallengeTutorial::ShowHint(int handIndex, std::function<bool()> fits) {
   if (hintShowing_ || pending_.IsActive()) return;
+  fits_ = std::move(fits);
   Ref<DailyChallengeTutorial> self(this);
   pending_ = Tween::DelayedCall(0.1f, [self, handIndex] {
     if (!self) return;
+    // A tap in the delay can have taken the player to another screen.
+    if (!self->Fits()) {
+      Destroy(self->gameObject());
+      return;
+    }
     self->hintShowing_ = true;
     self->shownHand_ = handIndex;
+    self->lit_ = static_cast<bool>(self->selectBtn);
     HintDetail::Show(self->Parts(handIndex), {0.1f, false, "", true});
   });
+}
+
+bool DailyChallengeTutorial::Fits() const { return !fits_ || fits_(); }
+
+void DailyChallengeTutorial::Update() {
+  if (!hintShowing_) return;
+  GameObject* target = selectBtn.get();
+  if ((lit_ && (!target || !target->activeInHierarchy())) || !Fits()) CleanHint(shownHand_);
 }
 
 void DailyChallengeTutorial::CleanHint(int handIndex) {

@@ -7,6 +7,7 @@
 // The lift is an override canvas (order 2) added to the target and to the guide. The engine's UI
 // ray caster serves every canvas at its own sorting order, nested ones included, so the lifted
 // canvas alone keeps the target tappable above the dim; no per-canvas ray caster is added.
+#include <functional>
 #include <string>
 
 #include "frame/singleton.h"
@@ -192,7 +193,10 @@ class DailyChallengeTutorial : public Singleton<DailyChallengeTutorial> {
   static void Describe(D& d);
 
   bool HintShowing() const { return hintShowing_; }
-  void ShowHint(int handIndex);
+  // `fits` (when given) says the screen of the lit button is still the one in use: the hand comes
+  // only when it holds after the short delay, and the hint goes as soon as it fails or the lit
+  // button leaves the screen, so that no dim stays over a screen with nothing to tap.
+  void ShowHint(int handIndex, std::function<bool()> fits = nullptr);
   void CleanHint(int handIndex);
   void SetButtonDailyChallenge(Engine::GameObject* btn1) { selectBtn.Reset(btn1); }
 
@@ -202,11 +206,15 @@ class DailyChallengeTutorial : public Singleton<DailyChallengeTutorial> {
 
  protected:
   void Awake() override;
+  void Update() override;
   void OnDestroy() override;
 
  private:
   HintDetail::Parts Parts(int handIndex);
+  bool Fits() const;
+  std::function<bool()> fits_;
   bool hintShowing_ = false;
+  bool lit_ = false;  // a button was lifted above the dim
   int shownHand_ = 0;
   Engine::TweenHandle pending_;
 };

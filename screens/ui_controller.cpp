@@ -19,6 +19,7 @@
 namespace Scripts::UI {
 
 using namespace Engine;
+using ScreenUtil::Mgr;
 using ScreenUtil::SetActive;
 
 template <class D>
@@ -188,12 +189,39 @@ void UIController::ShowHomeButtonHint() {
 }
 
 void UIController::ShowDailyChallengeButtonHint(int index, GameObject* siteButton) {
+  SpawnDailyChallengeTutorial(index, siteButton, nullptr);
+}
+
+void UIController::SpawnDailyChallengeTutorial(int index, GameObject* siteButton, std::function<bool()> fits) {
   auto* t = Spawn(dailyChallengeTutorial, hintParent, "daily-challenge tutorial");
   if (!t) return;
   if (index == 1) t->selectBtn = dailyChallengeButton;
   else if (index == 2 && siteButton) t->selectBtn.Reset(siteButton);
   else if (index == 3) t->selectBtn = closeDailyBonusButton;
-  t->ShowHint(index);
+  t->ShowHint(index, std::move(fits));
+}
+
+bool UIController::DailyChallengeHandFits(int index) const {
+  const auto* bonus = UIDailyBonus();
+  const auto* board = UIDailyChallenge();
+  switch (index) {
+    case 1: {
+      // Input is off while a tap on Play takes the player through the clouds, away from home.
+      const Component* input = Mgr() ? Mgr()->EventSystem() : nullptr;
+      return dailyChallengeButton && dailyChallengeButton->activeInHierarchy() && (!input || input->enabled()) &&
+             !(bonus && bonus->Shown()) && !(board && board->Shown());
+    }
+    case 2: return board && board->isShowDailyChallenge;
+    case 3: return bonus && bonus->IsOpen();
+    default: return true;
+  }
+}
+
+void UIController::ReplaceDailyChallengeHint(int index, GameObject* siteButton) {
+  if (!DailyChallengeHandFits(index)) return;
+  DailyChallengeTutorial::DestroyAll();
+  Ref<UIController> self(this);
+  SpawnDailyChallengeTutorial(index, siteButton, [self, index] { return self && self->DailyChallengeHandFits(index); });
 }
 
 }  // namespace Scripts::UI

@@ -1,6 +1,8 @@
 #pragma once
 // The user-interface hub at the root of the game scene's canvas: hands out every screen, picks the
 // first screen from the player's level, refreshes the counters and spawns the tutorial hints.
+#include <functional>
+
 #include "frame/singleton.h"
 
 namespace Scripts::UI {
@@ -75,12 +77,20 @@ class UIController : public Singleton<UIController> {
   void ShowHintButtonHint();
   void ShowHomeButtonHint();
   void ShowDailyChallengeButtonHint(int index, Engine::GameObject* siteButton);
+  // The screen of hand `index`'s button is the one in use: 1 the home screen with neither daily
+  // popup over it, 2 the open board, 3 the open daily bonus (other hands point nowhere: always).
+  bool DailyChallengeHandFits(int index) const;
+  // Hand `index` in place of any daily-challenge tutorial there is, when it fits; otherwise the
+  // tutorial there is stays. The hands are asked for on timers (after a close, a credit, an
+  // opening), by which time a tap may have taken the player to another screen.
+  void ReplaceDailyChallengeHint(int index, Engine::GameObject* siteButton);
 
  protected:
   void Awake() override;
   void Start() override;
 
  private:
+  void SpawnDailyChallengeTutorial(int index, Engine::GameObject* siteButton, std::function<bool()> fits);
   template <class T>
   T* Find() const {
     return gameObject()->GetComponentInChildren<T>();

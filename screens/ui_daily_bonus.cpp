@@ -338,8 +338,7 @@ void UIDailyBonus::AfterClose() {
   if (!UIDailyChallenge::FirstTimePlayChallenge() || !UIDailyChallenge::MinigameInBuild()) return;
   Tween::DelayedCall(2 * Time::deltaTime(), [] {
     if (CurrentLevel() <= 2) return;
-    DailyChallengeTutorial::DestroyAll();
-    UIController::instance()->ShowDailyChallengeButtonHint(1, nullptr);
+    UIController::instance()->ReplaceDailyChallengeHint(1, nullptr);
   });
 }
 
@@ -422,9 +421,9 @@ void UIDailyBonus::ClaimReward(bool isX2) {
       if (!lastDay && r.type == Item::Coin) {
         afterCredit = [] {
           Tween::DelayedCall(2 * Time::deltaTime(), [] {
+            // The rewards land 1.6 s after the claim: CLOSE may have been tapped meanwhile.
             if (CurrentLevel() != 3) return;
-            DailyChallengeTutorial::DestroyAll();
-            UIController::instance()->ShowDailyChallengeButtonHint(3, nullptr);
+            UIController::instance()->ReplaceDailyChallengeHint(3, nullptr);
           });
         };
       }

@@ -106,6 +106,8 @@ class UIDailyBonus : public Engine::Component {
 
   // The popup is open or opening.
   bool IsOpen() const { return open_; }
+  // Open, opening or still closing: its backdrop is over the home screen.
+  bool Shown() const { return open_ || (pnl && pnl->activeSelf()); }
 
  protected:
   void Awake() override;

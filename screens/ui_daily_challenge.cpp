@@ -76,11 +76,11 @@ TweenHandle FadeGroup(CanvasGroup* g, float alpha, float duration) {
       .SetEase(Ease::Linear);
 }
 
-// Hand `hand` of a fresh daily-challenge tutorial, once the current one (if any) is gone.
+// Hand `hand` of a fresh daily-challenge tutorial in place of the current one (if any), while its
+// screen is the one in use.
 void ShowTutorialHand(int hand, GameObject* target) {
   if (!UIDailyChallenge::MinigameInBuild()) return;
-  DailyChallengeTutorial::DestroyAll();
-  UIController::instance()->ShowDailyChallengeButtonHint(hand, target);
+  UIController::instance()->ReplaceDailyChallengeHint(hand, target);
 }
 
 }  // namespace
@@ -358,6 +358,11 @@ void UIDailyChallenge::DisplayPanelDailyChallenge(bool enable, std::function<voi
 }
 
 // ---- buttons -------------------------------------------------------------------------------
+
+bool UIDailyChallenge::Shown() const {
+  return isShowDailyChallenge || starting_ || isPlaying ||
+         (pnlDailyChallenge && pnlDailyChallenge->gameObject()->activeSelf());
+}
 
 void UIDailyChallenge::OnButtonDailyChallengeClick() {
   if (FirstTimePlayChallenge() && CurrentLevel() > 2) {

@@ -117,6 +117,9 @@ class UIDailyChallenge : public Engine::Component {
   // The single-room builder, which the board itself does not use.
   void SpawnChildSite(int roomId, const Nolu::MinigameData& miniGameData);
 
+  // Open, closing, or on its way into a play or in one: the home screen is not the one in use.
+  bool Shown() const;
+
   // The minigame's progress; null when there is no readable save.
   static std::shared_ptr<Nolu::MinigameData> LoadProgress();
 

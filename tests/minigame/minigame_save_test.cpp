@@ -2,6 +2,7 @@
 // the runtime expects, damaged files read as none, and no save can destroy the progress it replaces.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -386,9 +387,62 @@ TEST_F(MinigameSave, aSaveCutShortBeforeItsRenameLeavesTheOldFileReadable) {
   EXPECT_EQ(NoluTest::Differences(*NoluTest::SampleProgress(), *loaded), std::vector<std::string>{});
 
   MinigameData().Save();
-  EXPECT_FALSE(fs::exists(Store() / "MinigameData.wx.tmp")) << "the next save clears the leftover";
   ASSERT_TRUE(Load());
   EXPECT_EQ(Load()->currentPlayRoomData->siteDatas.Count(), 0);
+  EXPECT_EQ(ReadAll(Store() / "MinigameData.wx.tmp"), before) << "the leftover is written over and traded "
+                                                                  "for the save it replaced";
+}
+
+TEST_F(MinigameSave, aSaveKilledAtAnyMomentLeavesTheOldOrTheNewSaveWhole) {
+  // Two progresses saved in turn by a child that is killed at a random moment of its saves, over
+  // and over: the file is always one of the two, byte for byte, and the next save goes through.
+  const std::vector<uint8_t> sample = *ToNrbf(*NoluTest::SampleProgress());
+  const std::vector<uint8_t> nulls = *ToNrbf(*NoluTest::NullRunsProgress());
+  NoluTest::SampleProgress()->Save();
+  std::mt19937 rng(11);
+  for (int round = 0; round < 12; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0;; ++i) (i % 2 ? NoluTest::SampleProgress() : NoluTest::NullRunsProgress())->Save();
+    }
+    usleep(static_cast<useconds_t>(rng() % 30000));
+    kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    std::vector<uint8_t> now = ReadAll(File());
+    EXPECT_TRUE(now == sample || now == nulls) << "round " << round << ": a file of " << now.size() << " bytes";
+    ASSERT_TRUE(Load()) << "round " << round;
+  }
+  MinigameData().Save();
+  ASSERT_TRUE(Load());
+  EXPECT_EQ(Load()->currentPlayRoomData->siteDatas.Count(), 0);
+}
+
+TEST_F(MinigameSave, aSpareThatIsNotAPlainFileOfOursIsNeverWrittenThrough) {
+  struct Case {
+    const char* what;
+    std::function<void(const fs::path& spare, const fs::path& other)> plant;
+  };
+  const Case cases[] = {
+      {"a link to another file", [](const fs::path& spare, const fs::path& other) { fs::create_symlink(other, spare); }},
+      {"a second name of another file",
+       [](const fs::path& spare, const fs::path& other) { fs::create_hard_link(other, spare); }},
+      {"a pipe", [](const fs::path& spare, const fs::path&) { ASSERT_EQ(mkfifo(spare.c_str(), 0644), 0); }},
+  };
+  for (const Case& c : cases) {
+    MinigameData().Save();
+    const fs::path spare = Store() / "MinigameData.wx.tmp", other = root_ / "other.txt";
+    fs::remove(spare);
+    WriteAll(other, {'k', 'e', 'e', 'p'});
+    c.plant(spare, other);
+    NoluTest::SampleProgress()->Save();
+    EXPECT_EQ(ReadAll(other), (std::vector<uint8_t>{'k', 'e', 'e', 'p'})) << c.what;
+    ASSERT_TRUE(Load()) << c.what;
+    EXPECT_EQ(Load()->currentPlayRoomId, 3) << c.what;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(spare))) << c.what << ": a plain file in its place";
+    fs::remove(other);
+  }
 }
 
 TEST_F(MinigameSave, aFailedWriteIsAnErrorAndKeepsTheOldFile) {
@@ -465,8 +519,11 @@ TEST_F(MinigameSave, subFoldersDeleteAndClearStayInsideTheStore) {
   EXPECT_TRUE(SaveLoadSystem::HasKey("slotData", "slot1"));
   EXPECT_FALSE(SaveLoadSystem::HasKey("slotData"));
   ASSERT_TRUE(SaveLoadSystem::Load<MinigameData>("slotData", "slot1"));
+  SaveLoadSystem::Save(MinigameData(), "slotData", "slot1");  // the first is kept as its spare
+  ASSERT_TRUE(fs::is_regular_file(Store() / "slot1" / "slotData.wx.tmp"));
   SaveLoadSystem::Delete("slotData", "slot1");
   EXPECT_FALSE(SaveLoadSystem::HasKey("slotData", "slot1"));
+  EXPECT_FALSE(fs::exists(Store() / "slot1" / "slotData.wx.tmp")) << "the spare goes with the save";
   SaveLoadSystem::Delete("slotData", "slot1");  // deleting what is not there is fine
   EXPECT_FALSE(LoggedAnyProblem());
 

@@ -7,6 +7,7 @@
 #endif
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 
 #include "frame/audio_manager.h"
 #include "minigame/save_load_system.h"
@@ -136,6 +137,28 @@ TEST_F(DailyChallengeTest, theTilesShowTheMinigamesProgress) {
   EXPECT_EQ(Requirement(), "1/2");
   // Shown each time the board is built, never more than once per room.
   EXPECT_EQ(board()->dailyRooms.size(), 5u);
+}
+
+TEST_F(DailyChallengeTest, aDamagedSaveIsKeptAsideOnceAndTheBoardStartsAfresh) {
+  StartAt({3, 0, 0}, DateTime::At(2026, 6, 1, 14, 0));
+  SaveProgress({0, 0, true});
+  { std::ofstream(SaveFile(), std::ios::binary | std::ios::trunc) << "not a stream"; }
+  Store({});
+  const size_t cursor = Engine::LogCapture::Get().Count();
+  board()->Init();
+  EXPECT_EQ(Tiles(), "AL|L LL|L LL|L LL|L LL|L");
+  EXPECT_TRUE(board()->FirstTimePlayChallenge());
+
+  std::vector<std::filesystem::path> aside;
+  for (const auto& e : std::filesystem::directory_iterator(SaveFile().parent_path()))
+    if (e.path().filename().string().rfind("MinigameData.wx.corrupt-", 0) == 0) aside.push_back(e.path());
+  ASSERT_EQ(aside.size(), 1u) << "the damaged file is kept, once";
+  std::ifstream kept(aside[0], std::ios::binary);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(kept)), {}), "not a stream");
+  size_t warnings = 0;
+  for (const auto& e : Engine::LogCapture::Get().Since(cursor))
+    if (e.text.find("\"MinigameData\" does not hold a readable save") != std::string::npos) ++warnings;
+  EXPECT_EQ(warnings, 1u);
 }
 
 TEST_F(DailyChallengeTest, theDayTurnsTheNextCalendarDayWhateverTheRoom) {
