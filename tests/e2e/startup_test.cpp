@@ -268,11 +268,11 @@ TEST_F(StartupTest, anOfflineStartFromTheLevelShowsTheNoInternetPanelUntilARetry
     EXPECT_EQ(Pump([shown] { return shown->activeInHierarchy(); }, 4 * 60), c.shown);
     if (!c.shown) continue;
     // The network comes back; the retry button finds it.
-    Web::HostResolver::Get().resolver = [](const std::string&) {
+    Web::HostResolver::Get().UseStandIn([](const std::string&) {
       Web::LookupResult r;
       r.resolved = true;
       return r;
-    };
+    });
     ScriptRunner runner(app_->context());
     auto tapped = runner.RunText("tap " + panel + "/Dialog/BtnTryAgain", "test");
     ASSERT_TRUE(tapped.ok) << tapped.error;
