@@ -1,18 +1,21 @@
-# A short soak in CI: adversarial runs of the bot with kills, each folder played to the end of
-# its game; the sanitizer build plays one game, the release build a handful.
-# Off by default until the game runs clean under it (RR_BOT_SOAK=ON to run it now).
-option(RR_BOT_SOAK "Register the bot's short soak with CTest" OFF)
+# A short soak in CI: adversarial plays of the bot on a few data folders at once, about half of
+# them killed at a random moment and the next started on the same folder (a folder whose game is
+# done starts afresh). The release build plays two dozen plays on four folders, the sanitizer
+# build a few short ones on two.
+option(RR_BOT_SOAK "Register the bot's short soak with CTest" ON)
 find_package(Python3 COMPONENTS Interpreter)
 if(RR_BOT_SOAK AND Python3_Interpreter_FOUND AND TARGET rr_bot_cmd)
   if(RR_SANITIZE)
-    set(soak_games 1)
-    set(soak_jobs 1)
+    set(soak_jobs 2)
+    set(soak_args --plays 6 --min-seconds 60 --max-seconds 240 --timeout 600)
   else()
-    set(soak_games 4)
     set(soak_jobs 4)
+    set(soak_args --plays 24 --min-seconds 120 --max-seconds 900 --timeout 600)
   endif()
   add_test(NAME bot_soak
     COMMAND ${Python3_EXECUTABLE} ${CMAKE_SOURCE_DIR}/tools/soak --bot $<TARGET_FILE:rr_bot_cmd>
-            --games ${soak_games} --plays 200 --jobs ${soak_jobs} --kills --seed 7 --days 2 --timeout 900)
-  set_tests_properties(bot_soak PROPERTIES LABELS bot TIMEOUT 1200)
+            --jobs ${soak_jobs} --kills --seed 7 ${soak_args})
+  # It takes as many cores as it plays folders, and starts first: it is the longest test.
+  set_tests_properties(bot_soak PROPERTIES LABELS bot TIMEOUT 900 PROCESSORS ${soak_jobs} COST 100000
+    ENVIRONMENT "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy")
 endif()

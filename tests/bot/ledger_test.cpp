@@ -76,7 +76,9 @@ TEST(LedgerTest, storedChangesAreMatchedToTheSourcesSeen) {
     for (size_t i = 0; i < c.stored.size() && !failure; ++i)
       failure = ledger.Check(c.stored[i], i + 1 == c.stored.size() ? c.at : 0.5);
     EXPECT_EQ(failure.has_value(), c.fails) << c.name << ": " << failure.value_or("no failure");
-    if (c.fails && failure) EXPECT_NE(failure->find(c.says), std::string::npos) << c.name << ": " << *failure;
+    if (c.fails && failure) {
+      EXPECT_NE(failure->find(c.says), std::string::npos) << c.name << ": " << *failure;
+    }
   }
 }
 
@@ -105,12 +107,67 @@ TEST(LedgerTest, aClaimBeforeAKillIsCreditedExactlyOnceAfterwards) {
     before.Require(claim, 10);
     Ledger ledger;
     ledger.FromJson(before.ToJson());
-    ledger.Resume(0);
+    ledger.NewSession(0);
     ledger.Add(Make("start", 0, 0, RestoreRule::EvenUp, 30));
     auto failure = ledger.Check(a.stored, 1);
     if (!failure) failure = ledger.Check(a.stored, 25);
     EXPECT_EQ(failure.has_value(), a.fails) << a.name << ": " << failure.value_or("no failure");
   }
+}
+
+TEST(LedgerTest, whatTheLastSessionLeftOpenExplainsNothingInTheNext) {
+  // The tutorial's end screen pressed, then the game quit (or killed): its restore-point source
+  // was left open. In the next session only what that session shows may explain a change.
+  struct Next {
+    const char* name;
+    bool gift;        // the story's gift of 10000 gold is seen and claimed in the new session
+    Wallet stored;    // what the store holds in the new session
+    bool fails;
+    const char* says;
+  };
+  const Next nexts[] = {
+      {"the story's gift is matched to the gift", true, {10000, 0, 10000}, false, ""},
+      {"gold no source of this session explains", false, {10000, 0, 10000}, true, "no source explains"},
+      {"the gift never credited", true, {0, 0, 0}, true, "never credited"},
+  };
+  for (const Next& n : nexts) {
+    Ledger before;
+    before.Open({0, 0, 0});
+    before.Add(Make("end", 0, 0, RestoreRule::GoldPlusAny, 130));
+    Ledger ledger;
+    ledger.FromJson(before.ToJson());
+    ASSERT_FALSE(ledger.Check({0, 0, 0}, 0).has_value()) << n.name;
+    ledger.NewSession(0);
+    ledger.Add(Make("start", 0, 0, RestoreRule::EvenUp, 30));
+    if (n.gift) ledger.Require(ledger.Add(Make("gift", 10000, 0, RestoreRule::AddSame, 4)), 4);
+    auto failure = ledger.Check(n.stored, 1);
+    if (!failure) failure = ledger.Check(n.stored, 25);
+    EXPECT_EQ(failure.has_value(), n.fails) << n.name << ": " << failure.value_or("no failure");
+    if (n.fails && failure) {
+      EXPECT_NE(failure->find(n.says), std::string::npos) << n.name << ": " << *failure;
+    }
+  }
+}
+
+TEST(LedgerTest, aCreditNotShownYetIsMatchedToTheLatestClaim) {
+  // A claim tapped earlier that did not take, and a later one that paid: the change is the later
+  // one's, so the earlier one's amount is still to come.
+  Ledger ledger;
+  ledger.Open({10038, 0, 10038});
+  Source bonus = Make("the daily bonus", 0, 0, RestoreRule::AddSame, 40, ledger.NewGroup());
+  bonus.anyAmount = true;
+  Source coins = Make("the daily challenge's coins", 0, 0, RestoreRule::AddSame, 40, ledger.NewGroup());
+  coins.anyAmount = true;
+  ledger.Add(bonus);
+  ledger.Add(coins);
+  ASSERT_FALSE(ledger.Check({10040, 0, 10040}, 1).has_value());
+  EXPECT_FALSE(ledger.GroupSettled(bonus.group));
+  auto got = ledger.SettledByAny(coins.group);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->first, 2);
+  // The bonus still explains its own credit afterwards.
+  EXPECT_FALSE(ledger.Check({10240, 0, 10240}, 2).has_value());
+  EXPECT_TRUE(ledger.GroupSettled(bonus.group));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "minigame/minigame_data.h"
@@ -40,8 +42,33 @@ std::optional<std::string> CheckStoredFiles(const std::string& dataDir) {
   fs::path prefs = fs::path(dataDir) / kPrefsFileName;
   std::error_code ec;
   if (fs::exists(prefs, ec)) {
+    // A kill in the middle of a write leaves a journal beside the file, which the next open rolls
+    // back: that takes a writable file, so a copy of the two is checked instead (the folder
+    // stays as the game left it).
+    fs::path checked = prefs;
+    fs::path copyDir;
+    for (const char* side : {"-journal", "-wal"}) {
+      fs::path extra = prefs.string() + side;
+      if (!fs::exists(extra, ec)) continue;
+      if (copyDir.empty()) {
+        copyDir = fs::temp_directory_path(ec) / ("rr-bot-prefs-" + std::to_string(::getpid()));
+        fs::remove_all(copyDir, ec);
+        fs::create_directories(copyDir, ec);
+        checked = copyDir / prefs.filename();
+        fs::copy_file(prefs, checked, fs::copy_options::overwrite_existing, ec);
+      }
+      fs::copy_file(extra, checked.string() + side, fs::copy_options::overwrite_existing, ec);
+    }
+    struct Cleanup {
+      fs::path dir;
+      ~Cleanup() {
+        std::error_code e;
+        if (!dir.empty()) fs::remove_all(dir, e);
+      }
+    } cleanup{copyDir};
     sqlite3* db = nullptr;
-    int rc = sqlite3_open_v2(prefs.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(checked.c_str(), &db, copyDir.empty() ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE,
+                             nullptr);
     std::string problem;
     if (rc != SQLITE_OK) {
       problem = "cannot be opened: " + std::string(db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
@@ -103,11 +130,18 @@ std::optional<std::string> Checker::CheckLog() {
   return std::nullopt;
 }
 
-std::optional<std::string> Checker::CheckCamera(const ScreenView& view) const {
-  if (!view.worldShown) return std::nullopt;
+std::optional<std::string> Checker::CheckCamera(const ScreenView& view, double now) {
   // Something of the world is active outside the interface: an enabled main camera draws it.
-  if (!view.mainCameraOn) return "a room is on screen but no enabled main camera draws it";
-  return std::nullopt;
+  // A scene change passes through a moment without one (under its loading screen); a lost
+  // camera stays lost.
+  if (!view.worldShown || view.mainCameraOn) {
+    cameraOffSince_ = -1;
+    return std::nullopt;
+  }
+  if (cameraOffSince_ < 0) cameraOffSince_ = now;
+  if (now - cameraOffSince_ < kCameraGraceSeconds) return std::nullopt;
+  return "a room is on screen but no enabled main camera draws it (for " +
+         std::to_string(static_cast<int>(now - cameraOffSince_)) + " s of game time)";
 }
 
 std::optional<std::string> Checker::AfterStep(const ScreenView& view, double now) {
@@ -116,7 +150,7 @@ std::optional<std::string> Checker::AfterStep(const ScreenView& view, double now
     ++mismatches_;
     return "ledger: " + *f;
   }
-  if (auto f = CheckCamera(view)) return f;
+  if (auto f = CheckCamera(view, now)) return f;
   std::string print = view.Fingerprint();
   if (print != lastPrint_) {
     lastPrint_ = std::move(print);

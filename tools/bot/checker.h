@@ -21,7 +21,8 @@ Wallet StoredWallet();
 const std::vector<std::string>& ExpectedErrorLines();
 
 // Opens the stored files the way a fresh start would, without changing them: the preferences
-// database (read-only, integrity checked) and the minigame save. Returns a failure text.
+// database (read-only, integrity checked; a copy when a kill left a journal to roll back) and
+// the minigame save. Returns a failure text.
 std::optional<std::string> CheckStoredFiles(const std::string& dataDir);
 
 struct CheckLimits {
@@ -49,13 +50,15 @@ class Checker {
 
  private:
   std::optional<std::string> CheckLog();
-  std::optional<std::string> CheckCamera(const ScreenView& view) const;
+  std::optional<std::string> CheckCamera(const ScreenView& view, double now);
 
   Ledger& ledger_;
   CheckLimits limits_;
   size_t logCursor_ = 0;
   std::string lastPrint_;
   double lastChange_ = 0;
+  double cameraOffSince_ = -1;  // since when a world shows with no main camera on
+  static constexpr double kCameraGraceSeconds = 15;
   int stuck_ = 0, mismatches_ = 0, errors_ = 0;
   std::set<std::string> seenErrors_;
   std::set<std::string> audit_;

@@ -92,17 +92,17 @@ std::optional<Wallet> Ledger::Apply(const Wallet& w, const Source& s, const Wall
 }
 
 bool Ledger::Search(const Wallet& from, const Wallet& target, size_t index, std::vector<size_t>& picked,
-                    std::vector<int>& groups, bool withAny) const {
+                    std::vector<int>& groups, int onlyAny) const {
   if (from == target) return true;
   for (size_t i = index; i < open_.size(); ++i) {
     const Source& s = open_[i];
-    if (s.anyAmount && !withAny) continue;
+    if (s.anyAmount && static_cast<int>(i) != onlyAny) continue;
     if (s.group && std::find(groups.begin(), groups.end(), s.group) != groups.end()) continue;
     auto next = Apply(from, s, target);
     if (!next) continue;
     picked.push_back(i);
     if (s.group) groups.push_back(s.group);
-    if (Search(*next, target, i + 1, picked, groups, withAny)) return true;
+    if (Search(*next, target, i + 1, picked, groups, onlyAny)) return true;
     picked.pop_back();
     if (s.group) groups.pop_back();
   }
@@ -126,12 +126,14 @@ std::optional<std::string> Ledger::Check(const Wallet& stored, double now) {
     std::vector<int> groups;
     // Bounded: only the most recent sources take part when very many are open.
     if (open_.size() > 16) open_.erase(open_.begin(), open_.end() - 16);
-    // Amounts shown first; a stand-in for an amount not yet shown only when nothing else fits.
-    bool found = Search(expected_, stored, 0, picked, groups, false);
-    if (!found) {
+    // Amounts shown first; a stand-in for an amount not yet shown only when nothing else fits,
+    // one at a time, the latest first (the tap just made is the likeliest to have paid).
+    bool found = Search(expected_, stored, 0, picked, groups, -1);
+    for (int k = static_cast<int>(open_.size()) - 1; !found && k >= 0; --k) {
+      if (!open_[static_cast<size_t>(k)].anyAmount) continue;
       picked.clear();
       groups.clear();
-      found = Search(expected_, stored, 0, picked, groups, true);
+      found = Search(expected_, stored, 0, picked, groups, k);
     }
     if (!found) {
       std::string text = "the stored currencies went from " + expected_.Text() + " to " + stored.Text() +
@@ -156,6 +158,7 @@ std::optional<std::string> Ledger::Check(const Wallet& stored, double now) {
         settled_.insert(s.group);
       }
       ++matched_;
+      matches_.push_back(before.Text() + " -> " + w.Text() + ": " + s.what);
     }
     expected_ = stored;
     std::vector<int> ids;
@@ -180,9 +183,9 @@ std::optional<std::string> Ledger::Check(const Wallet& stored, double now) {
   return std::nullopt;
 }
 
-void Ledger::Resume(double now) {
-  for (auto& s : open_)
-    if (s.deadline > 0) s.deadline = now + 20;
+void Ledger::NewSession(double now) {
+  std::erase_if(open_, [](const Source& s) { return !s.must; });
+  for (auto& s : open_) s.deadline = now + 20;
 }
 
 std::string Ledger::OpenText() const {

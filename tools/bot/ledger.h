@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -59,6 +60,7 @@ class Ledger {
   const Wallet& expected() const { return expected_; }
   // The gold right after the room being played was bought (for a restart of the room).
   int64_t afterBuy() const { return afterBuy_; }
+  void SetAfterBuy(int64_t gold) { afterBuy_ = gold; }
 
   int Add(Source s);
   // Marks an open source as one that must happen (the screen reacted to the tap), with a deadline.
@@ -79,9 +81,11 @@ class Ledger {
 
   // Matches the stored wallet at game time `now`; returns a failure text, or nothing.
   std::optional<std::string> Check(const Wallet& stored, double now);
-  // After a kill: the open sources may or may not have happened; those that must have, must.
-  // Deadlines restart at `now` (a new session's clock).
-  void Resume(double now);
+  // A new start of the game (after a quit or a kill), once the stored currencies it found are
+  // checked: what the last session left open and did not have to happen can no longer happen
+  // (that process is gone); what had to happen, must still. Deadlines restart at `now` (the new
+  // session's clock).
+  void NewSession(double now);
 
   std::vector<Source>& open() { return open_; }
   const std::vector<Source>& open() const { return open_; }
@@ -89,6 +93,8 @@ class Ledger {
   std::optional<int64_t> lastAny() const { return lastAny_; }
   void ClearLastAny() { lastAny_.reset(); }
   int matched() const { return matched_; }
+  // What the stored changes since the last call were matched to, one line each (for a trace).
+  std::vector<std::string> TakeMatches() { return std::exchange(matches_, {}); }
   std::string OpenText() const;
 
   nlohmann::json ToJson() const;
@@ -98,7 +104,7 @@ class Ledger {
   // The wallet after `s` on `w`; nothing when the source cannot produce `target` (GoldPlusAny).
   std::optional<Wallet> Apply(const Wallet& w, const Source& s, const Wallet& target) const;
   bool Search(const Wallet& from, const Wallet& target, size_t index, std::vector<size_t>& picked,
-              std::vector<int>& groups, bool withAny) const;
+              std::vector<int>& groups, int onlyAny) const;
 
   Wallet expected_;
   int64_t afterBuy_ = 0;
@@ -110,6 +116,7 @@ class Ledger {
   std::set<int> settled_;
   std::map<int, std::pair<int64_t, int64_t>> settledByAny_;
   std::vector<std::string> flagged_;
+  std::vector<std::string> matches_;
 };
 
 }  // namespace Bot

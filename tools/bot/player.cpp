@@ -9,6 +9,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/renderer.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
 namespace Bot {
@@ -87,7 +88,8 @@ void Player::Load(const nlohmann::json& j) {
     for (auto& r : j["roomsDone"])
       if (r.is_string()) roomsDone_.insert(r.get<std::string>());
   allRoomsDone_ = j.value("allRoomsDone", false);
-  giftSeen_ = j.value("giftSeen", false);
+  // A story's gift offered but not taken before the game went down is offered again.
+  giftSeen_ = j.value("giftSeen", false) && PlayerPrefs::GetInt("PlayerData.FirstTimeGoldClaimed", 0) != 0;
 }
 
 void Player::NewDay() {
@@ -110,6 +112,13 @@ std::string Player::Wait(int frames, const std::string& why) {
 }
 
 int Player::OpenAny(int group, const std::string& what, RestoreRule rule, double within) {
+  // One stand-in per group: more taps on the same claim wait for the same credit.
+  for (auto& o : ledger_.open())
+    if (o.group == group && o.anyAmount) {
+      o.deadline = std::max(o.deadline, now_() + within);
+      dirty_ = true;
+      return o.id;
+    }
   Source s;
   s.what = what + " (its amount not shown yet)";
   s.anyAmount = true;
@@ -126,6 +135,7 @@ std::string Player::TapAt(const Target& t, const ScreenView& view, const std::st
   // still finds its source.
   if (dirty_ && persist_) persist_();
   finger_.Tap(t.point);
+  SettlePinTap();
   return "tap " + t.path + (t.label.empty() ? "" : " \"" + t.label + "\"") + (why.empty() ? "" : " (" + why + ")");
 }
 
@@ -158,9 +168,11 @@ void Player::Account(const Target& t, const ScreenView& view) {
     return;
   }
   if (t.tag == "pin") {
-    // A pin opens its slot's bar: what it offers is read anew.
-    barPin_ = p;
-    ForgetBar();
+    // A pin opens its slot's bar, unless it vanishes under the finger (it hides as another bar
+    // opens): whether the bar popped in afresh is seen after the tap.
+    pinTap_ = p;
+    pinTapOpen_ = BarOpen();
+    pinTapFaces_ = BarFaces();
     return;
   }
   if (p.rfind(kBar, 0) == 0) ReadBar();
@@ -172,15 +184,14 @@ void Player::Account(const Target& t, const ScreenView& view) {
                                                                 : 0;
     int i = p[kBar.size() + 3] - '1';
     Offer offer = i >= 0 && i < 3 ? barSeen_[i] : Offer{};
-    if (getenv("RR_BOT_DEBUG_SELECT"))
-      fprintf(stderr, "SELECT %s pin %s offer %d price %lld paid %lld gold %d\n", p.c_str(), barPin_.c_str(),
-              static_cast<int>(offer.kind), (long long)offer.price, (long long)paid,
-              PlayerPrefs::GetInt("PlayerData.Gold", 0));
+    if (o_.trace)
+      o_.trace("            the bar of " + barPin_ + ": " + BarText() + "; the slot paid " + std::to_string(paid));
     // Which slot a bar belongs to is not always plain (a bar left open while a delivery opens):
     // what comes back is what this slot was paid, or else what another slot of the room was.
     std::set<int64_t> back{paid};
     for (auto& [pin, v] : slotPaid_) back.insert(v);
     if (pendingSlot_) back.insert(pendingSlot_->second);
+    if (!barPinSure_) back.insert(0);
     auto each = [&](const std::string& what, int64_t price, int64_t ticket) {
       int g = ledger_.NewGroup();
       for (int64_t v : back)
@@ -204,7 +215,10 @@ void Player::Account(const Target& t, const ScreenView& view) {
   if (p == kBar + "Complete") {
     // This may be the room's last press: the end screen raises the restore point by the total,
     // which is then paid once, by the card's claim or by going home before it.
-    add("the end screen's restore point (the room's total)", 0, 0, RestoreRule::GoldPlusAny, 40);
+    // Once: more presses (extra taps) end the same room.
+    bool open = std::any_of(ledger_.open().begin(), ledger_.open().end(),
+                            [](const Source& s) { return s.rule == RestoreRule::GoldPlusAny; });
+    if (!open) add("the end screen's restore point (the room's total)", 0, 0, RestoreRule::GoldPlusAny, 40);
     if (!endGroup_) endGroup_ = ledger_.NewGroup();
     return;
   }
@@ -238,6 +252,9 @@ void Player::Account(const Target& t, const ScreenView& view) {
   }
   if (p == kTicket + "BtnClaim" && Shown(kTicket + "Title/TitleSelectRoom")) {
     add("a room bought with an advertisement", 0, 0, RestoreRule::GoldBefore, 30);
+    // It changes nothing stored when the restore point is the gold already, so it may never be
+    // matched: a restart of the room gives back the gold held now.
+    ledger_.SetAfterBuy(ledger_.expected().gold);
     return;
   }
   if ((p == "Canvas/SelectRoom/ChatBox/BtnSkipAll" || p == "Canvas/SelectRoom/ChatBox/BtnSkip") && !giftSeen_) {
@@ -263,7 +280,8 @@ void Player::Account(const Target& t, const ScreenView& view) {
   }
   if (p.rfind("Canvas/LevelComplete/Phase2/Popup/", 0) == 0 && (t.name == "BtnMore" || t.name == "BtnContinue")) {
     if (!minigameGroup_) minigameGroup_ = ledger_.NewGroup();
-    OpenAny(minigameGroup_, "the daily challenge's coins", RestoreRule::GoldAfter, 40);
+    // Credited like every reward: the restore points rise with the gold.
+    OpenAny(minigameGroup_, "the daily challenge's coins", RestoreRule::AddSame, 40);
     return;
   }
   if (p == kHud + "BtnClean" && Shown(p + "/IconCleanTicket")) {
@@ -294,13 +312,25 @@ void Player::Watch(const ScreenView& view) {
     dirty_ = true;
   }
   // An option's price is the slot's once the bar has closed on it.
-  bool barOpen = Shown(kBar + "Btn1/Select") || Shown(kBar + "Btn2/Select") || Shown(kBar + "Btn3/Select");
+  bool barOpen = BarOpen();
   if (pendingSlot_ && !barOpen) {
     slotPaid_[pendingSlot_->first] = pendingSlot_->second;
     pendingSlot_.reset();
   }
-  if (barOpen) ReadBar();
-  else ForgetBar();
+  if (barOpen) {
+    // Options the bar did not show at the last look: it was filled for another slot (by a
+    // tap the bot did not see take, as on a pin hiding under the finger).
+    std::string faces = BarFaces();
+    if (faces != barFaces_) {
+      if (o_.trace) o_.trace("            the bar shows other options (" + lastPinTap_ + "?)");
+      OnNewBar(lastPinTap_, false, faces);
+    }
+    barFaces_ = faces;
+    ReadBar();
+  } else {
+    ForgetBar();
+    barFaces_.clear();
+  }
   // The end screen's gift card shows once the claim has been taken: its gold is due now.
   if (endGroup_ && Shown(kEnd + "PopupTicket")) {
     RequireOne(endGroup_, now + 3);
@@ -358,6 +388,20 @@ void Player::Watch(const ScreenView& view) {
       giftSource_ = ledger_.Add(s);
       dirty_ = true;
       break;
+    }
+  }
+  // A claim tapped on the daily bonus that never took (the panel went away without it) can
+  // no longer pay: its credit lands at the claim.
+  if (Shown(kBonus)) {
+    bonusGoneAt_ = -1;
+  } else if (bonusGroup_) {
+    if (bonusGoneAt_ < 0) bonusGoneAt_ = now;
+    if (now - bonusGoneAt_ > 1.0) {
+      for (auto& src : std::vector<Source>(ledger_.open()))
+        if (src.group == bonusGroup_ && !src.must) ledger_.Drop(src.id);
+      bonusGroup_ = 0;
+      bonusArmed_ = false;
+      dirty_ = true;
     }
   }
   // The daily bonus: a day cell's claimed mark appearing shows what was claimed.
@@ -465,21 +509,36 @@ std::string Player::Noise(const ScreenView& view) {
     for (auto& t : view.world) all.push_back(&t);
     if (all.empty()) return nullptr;
     const Target* t = all[static_cast<size_t>(Pick(static_cast<int>(all.size())))];
-    return t->PathHas("NativeAds") || t->PathHas("BtnSubscribe") ? nullptr : t;
+    return t->PathHas("NativeAds") || t->PathHas("BtnSubscribe") || !Readable(*t) ? nullptr : t;
   };
   if (roll < 140) {
     const Target* t = anyTarget();
     if (!t) return "";
-    std::string did = TapAt(*t, view, "extra tap");
-    if (Chance(30)) finger_.Tap(t->point), did += " twice";
+    Target first = *t;
+    std::string did = TapAt(first, view, "extra tap");
+    if (Chance(30)) {
+      // The second tap lands on whatever takes taps there now (the first may have opened a
+      // screen): it is booked as a tap on that.
+      ScreenView now = Observe();
+      const Target* again = nullptr;
+      for (auto& u : now.taps)
+        if (u.path == first.path) again = &u;
+      for (auto& u : now.world)
+        if (u.path == first.path) again = &u;
+      for (auto& u : now.taps)
+        if (!again && u.rect.Contains(first.point)) again = &u;
+      if (again && Readable(*again)) did += "; again: " + TapAt(*again, now, "");
+    }
     return did;
   }
   if (roll < 146) {
     const Target* t = anyTarget();
     if (!t) return "";
-    // A pin answers a tap, not a press held this long: its bar does not open.
-    if (t->tag != "pin") Account(*t, view);
+    // A press held on a pin opens its bar as a tap does.
+    Account(*t, view);
+    if (dirty_ && persist_) persist_();
     finger_.LongPress(t->point, 30 + Pick(60));
+    SettlePinTap();
     return "long press " + t->path;
   }
   if (roll < 150) {
@@ -947,10 +1006,70 @@ void Player::ReadBar() {
     else if (Shown(sel + "/Free")) o.kind = Offer::Kind::Free;
     barSeen_[i] = o;
     if (o.kind == Offer::Kind::Unknown) barRead_ = false;
+    else if (o_.trace) o_.trace("            read Btn" + std::to_string(i + 1) + ": " + BarText());
   }
 }
 
+bool Player::BarOpen() {
+  // Closed: the button is off. Opening: it is put at scale 0 at once and switched on as its
+  // pop-in starts.
+  GameObject* g = GameObject::Find(kBar + "Btn1");
+  if (!g) return false;
+  return g->activeInHierarchy() || g->transform()->localScale().x < 0.05f;
+}
+
+std::string Player::BarFaces() {
+  // The option pictures the three buttons hold: another slot's bar shows other pictures.
+  std::string out;
+  for (int i = 1; i <= 3; ++i) {
+    GameObject* g = GameObject::Find(kBar + "Btn" + std::to_string(i) + "/Picture");
+    Image* img = g ? g->GetComponent<Image>() : nullptr;
+    out += std::to_string(reinterpret_cast<uintptr_t>(img ? img->sprite().get() : nullptr)) + ";";
+  }
+  return out;
+}
+
+void Player::SettlePinTap() {
+  if (pinTap_.empty()) return;
+  std::string pin = std::move(pinTap_);
+  pinTap_.clear();
+  lastPinTap_ = pin;
+  // The bar opened, or shows another slot's options: it is this pin's now. A pin that vanished
+  // under the finger (it hides as another bar opens) left the bar as it was.
+  bool open = BarOpen();
+  std::string faces = BarFaces();
+  if (!open || (pinTapOpen_ && faces == pinTapFaces_)) return;
+  if (o_.trace) o_.trace("            the bar opens for " + pin);
+  OnNewBar(pin, true, faces);
+}
+
+void Player::OnNewBar(const std::string& pin, bool sure, const std::string& faces) {
+  barPin_ = pin;
+  barPinSure_ = sure;
+  ForgetBar();
+  barFaces_ = faces;
+  previewed_ = -1;
+  barSince_ = -1;
+}
+
+bool Player::Readable(const Target& t) const {
+  // The option buttons are read before a finger touches them: a preview marks its button with a
+  // check and hides the price its confirm takes.
+  return barRead_ || t.path.rfind(kBar, 0) != 0 || t.path == kBar + "Complete";
+}
+
+std::string Player::BarText() const {
+  static const char* kinds[] = {"unknown", "gold", "an advertisement", "free", "chosen"};
+  std::string out;
+  for (int i = 0; i < 3; ++i) {
+    out += (i ? ", " : "") + std::string("Btn") + std::to_string(i + 1) + " " + kinds[static_cast<int>(barSeen_[i].kind)];
+    if (barSeen_[i].kind == Offer::Kind::Gold) out += " " + std::to_string(barSeen_[i].price);
+  }
+  return out;
+}
+
 void Player::ForgetBar() {
+  if (o_.trace && (barRead_ || barSeen_[0].kind != Offer::Kind::Unknown)) o_.trace("            bar forgotten");
   barRead_ = false;
   for (auto& o : barSeen_) o = Offer{};
 }

@@ -89,6 +89,15 @@ class Player {
   // What the open option bar's three buttons offer, as they show it now.
   void ReadBar();
   void ForgetBar();
+  std::string BarText() const;
+  // A target an extra finger may touch now (not an option button whose face is not read yet).
+  bool Readable(const Target& t) const;
+  // The option bar is open or popping in; the pictures its buttons hold.
+  static bool BarOpen();
+  static std::string BarFaces();
+  // After a tap or press on a pin: a bar that opened or changed its options belongs to that pin.
+  void SettlePinTap();
+  void OnNewBar(const std::string& pin, bool sure, const std::string& faces);
 
   bool WantNextDay() const;
   // The object stands where the last look saw it (it has landed, it is not flying in).
@@ -110,6 +119,11 @@ class Player {
   std::string roomName_;
   std::map<std::string, int64_t> slotPaid_;  // slot pin path -> gold paid for its choice now
   std::string barPin_;                       // the pin whose option bar is open
+  bool barPinSure_ = true;                   // or it may still be the one before
+  std::string pinTap_, lastPinTap_;          // a pin just tapped (the bar as it was then), the last one
+  bool pinTapOpen_ = false;
+  std::string pinTapFaces_;
+  std::string barFaces_;                     // the open bar's option pictures at the last look
   int previewed_ = -1;                       // the button of the open bar last previewed
   struct Offer {
     enum class Kind { Unknown, Gold, Ad, Free, Chosen } kind = Kind::Unknown;
@@ -139,6 +153,7 @@ class Player {
   int giftSource_ = 0;
   int giftGroup_ = 0;
   int bonusGroup_ = 0;
+  double bonusGoneAt_ = -1;  // when the daily bonus's panel was last seen going
   int minigameGroup_ = 0;
   bool minigameCounted_ = false;
   std::string bonusSeen_;  // the minigame's bonus label as last read, and since when

@@ -156,8 +156,18 @@ class Run {
     rng_.seed(o_.seed * 7919ULL + static_cast<uint64_t>(f.runs) * 104729ULL + 17);
     ++f.runs;
     Wallet stored = StoredWallet();
-    if (fresh) ledger_.Open(stored);
-    if (resumed) ledger_.Resume(Now());
+    if (fresh) {
+      ledger_.Open(stored);
+    } else {
+      // What the last session (quit or killed) left stored is checked before this one changes it;
+      // then only what had to happen stays open.
+      if (auto failure = ledger_.Check(stored, 0)) {
+        ++f.ledgerMismatches;
+        Fail("ledger, at the start after " + std::string(resumed ? "a kill" : "a quit") + ": " + *failure, "");
+        return false;
+      }
+      ledger_.NewSession(Now());
+    }
     // A start evens the gold with its restore point (a room bought and not finished comes back).
     ledger_.Add({0, "the start of the game (a room bought and not finished is given back)", 0, 0, RestoreRule::EvenUp,
                  false, Now() + 30, 0, 0});
@@ -206,7 +216,10 @@ class Run {
         o_.trace(buf + did);
       }
     }
-    if (auto failure = checker_->AfterStep(after, Now())) {
+    auto failure = checker_->AfterStep(after, Now());
+    for (auto& m : ledger_.TakeMatches())
+      if (o_.trace) o_.trace("            books: " + m);
+    if (failure) {
       f.stuckStates += checker_->stuckStates() - countedStuck_;
       f.ledgerMismatches += checker_->ledgerMismatches() - countedMismatches_;
       countedStuck_ = checker_->stuckStates();
