@@ -330,6 +330,10 @@ BENCHMARK(BM_WindowedStart)->UseManualTime()->Iterations(5)->Unit(benchmark::kMi
 
 int main(int argc, char** argv) {
   g_self = std::filesystem::canonical("/proc/self/exe").string();
+  // The starts are those of an online phone, run faster than real time: the loader waits for the
+  // first connectivity answer, which a real look-up gives in wall time (or never, without a name
+  // server), so look-ups answer on the game's clock unless the caller chose otherwise.
+  setenv("RR_HOST_LOOKUP", "found", 0);
   if (argc == 3 && std::strcmp(argv[1], "--cold-start-child") == 0) return StartChild(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--prepare-child") == 0) return PrepareChild(argv[2]);
   if (argc == 3 && std::strcmp(argv[1], "--windowed-child") == 0) return WindowedChild(argv[2], 3);
