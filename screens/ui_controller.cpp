@@ -92,7 +92,9 @@ void UIController::Start() {
     Tween::DelayedCall(1.0f, [self] {
       if (!self) return;
       auto* bonus = self->UIDailyBonus();
-      if (bonus && !bonus->IsClaimed() && !bonus->isShowDailyBonus) bonus->DisplayPanelDailyBonus(true, nullptr);
+      // Not over a screen the player has already gone to; the home screen's badge still calls.
+      if (bonus && !bonus->IsClaimed() && !bonus->isShowDailyBonus && self->HomeInUse())
+        bonus->DisplayPanelDailyBonus(true, nullptr);
     });
   }
 }
@@ -201,16 +203,21 @@ void UIController::SpawnDailyChallengeTutorial(int index, GameObject* siteButton
   t->ShowHint(index, std::move(fits));
 }
 
+bool UIController::HomeInUse() const {
+  const auto* home = UIStart();
+  const auto* bonus = UIDailyBonus();
+  const auto* board = UIDailyChallenge();
+  // Input is off while a tap on Play takes the player through the clouds, away from home.
+  const Component* input = Mgr() ? Mgr()->EventSystem() : nullptr;
+  return home && home->pnl && home->pnl->activeInHierarchy() && (!input || input->enabled()) &&
+         !(bonus && bonus->Shown()) && !(board && board->Shown());
+}
+
 bool UIController::DailyChallengeHandFits(int index) const {
   const auto* bonus = UIDailyBonus();
   const auto* board = UIDailyChallenge();
   switch (index) {
-    case 1: {
-      // Input is off while a tap on Play takes the player through the clouds, away from home.
-      const Component* input = Mgr() ? Mgr()->EventSystem() : nullptr;
-      return dailyChallengeButton && dailyChallengeButton->activeInHierarchy() && (!input || input->enabled()) &&
-             !(bonus && bonus->Shown()) && !(board && board->Shown());
-    }
+    case 1: return dailyChallengeButton && dailyChallengeButton->activeInHierarchy() && HomeInUse();
     case 2: return board && board->isShowDailyChallenge;
     case 3: return bonus && bonus->IsOpen();
     default: return true;

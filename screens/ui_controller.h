@@ -77,8 +77,11 @@ class UIController : public Singleton<UIController> {
   void ShowHintButtonHint();
   void ShowHomeButtonHint();
   void ShowDailyChallengeButtonHint(int index, Engine::GameObject* siteButton);
-  // The screen of hand `index`'s button is the one in use: 1 the home screen with neither daily
-  // popup over it, 2 the open board, 3 the open daily bonus (other hands point nowhere: always).
+  // The home screen is the one in use: shown, taking taps, with neither daily popup over it nor a
+  // play of the daily challenge on its way.
+  bool HomeInUse() const;
+  // The screen of hand `index`'s button is the one in use: 1 the home screen, 2 the open board,
+  // 3 the open daily bonus (other hands point nowhere: always).
   bool DailyChallengeHandFits(int index) const;
   // Hand `index` in place of any daily-challenge tutorial there is, when it fits; otherwise the
   // tutorial there is stays. The hands are asked for on timers (after a close, a credit, an

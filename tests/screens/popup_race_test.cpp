@@ -194,15 +194,37 @@ TEST_F(PopupRaceTest, aPlayStartedBeforeTheTileHandCameLeavesNoDim) {
   EXPECT_EQ(Existing<DailyChallengeTutorial>(), nullptr);
 }
 
-// Play tapped before the calendar opens by itself: it opens over room selection, and closing it
-// there must not dim room selection for the home screen's button.
-TEST_F(PopupRaceTest, theCalendarClosedOverRoomSelectionLeavesItPlayable) {
-  StartAt({3, 0, 0, true}, DateTime::At(2026, 6, 1, 10, 0));
-  ASSERT_TRUE(TapAtOnce(Path::kPlay, 1));
-  ASSERT_TRUE(TapWhenReady(kBonusClose, 5));
-  ASSERT_TRUE(RunChecking(3));
-  EXPECT_EQ(Existing<DailyChallengeTutorial>(), nullptr);
-  EXPECT_TRUE(TapWhenReady(Path::kSkipAll, 5)) << "the story chat takes taps";
+// From level 3 the calendar opens by itself a second after the start while today is unclaimed:
+// not over a screen the player has already tapped through to, where it would sit over room
+// selection or the minigame's play. The home screen's badge still calls.
+TEST_F(PopupRaceTest, theCalendarDoesNotOpenByItselfOverAScreenAlreadyTappedTo) {
+  enum Then { Play, PlayTheBoard };
+  struct Case {
+    const char* name;
+    Then then;
+  } cases[] = {{"Play at once", Play}, {"the board and its first site at once", PlayTheBoard}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    StartAt({3, 0, 0, true}, DateTime::At(2026, 6, 1, 10, 0));
+    if (c.then == Play) {
+      ASSERT_TRUE(TapAtOnce(Path::kPlay, 1));
+    } else {
+      ASSERT_TRUE(TapAtOnce(kChallengeButton, 1));
+      ASSERT_TRUE(RunUntil([this] { return FirstTile() && TestSupport::FingerReaches(FirstTile()); }, 2));
+      ASSERT_TRUE(Tap(FirstTile()->transform()->GetPath()));
+    }
+    ASSERT_TRUE(RunChecking(4));
+    EXPECT_FALSE(Active("Canvas/DailyBonus/Pnl")) << "the calendar came over the next screen";
+    EXPECT_FALSE(hub()->UIDailyBonus()->IsClaimed());
+    if (c.then == Play) {
+      EXPECT_TRUE(TapWhenReady(Path::kSkipAll, 5)) << "the story chat takes taps";
+    } else {
+      EXPECT_TRUE(board()->isPlaying);
+      EXPECT_TRUE(Hittable(Path::kSettingButton)) << "the minigame's settings button is reachable";
+    }
+  }
 }
 
 }  // namespace
