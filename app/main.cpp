@@ -11,6 +11,7 @@
 #include "platform/engine/engine.h"
 #include "platform/engine/log.h"
 #include "platform/runner/game_app.h"
+#include "platform/web/web_request.h"
 
 namespace {
 volatile std::sig_atomic_t g_stop = 0;
@@ -43,6 +44,7 @@ int CheckContent() {
 }
 
 int main(int argc, char** argv) {
+  Engine::Web::LeaveUnusedTlsUnstarted();
   if (argc == 2 && std::string(argv[1]) == "--check-content") return CheckContent();
   // --qa adds the hidden testing panel; the engine's own options are the rest.
   bool qa = false;

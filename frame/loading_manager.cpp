@@ -117,6 +117,13 @@ Routine LoadingManager::LoadAsyncGame(int scene) {
   co_await Until{[] { return static_cast<bool>(ConnectInternetManager::instance); }};
   co_await Until{[] { return static_cast<bool>(RemoteConfig::instance); }};
   co_await Until{[] { return BridgeController::instance && BridgeController::instance->isCheckFirebase; }};
+  // The look-ups of a check answer from another thread, after the frame that started it: read
+  // `isOnline` only once the first check has answered, or a slow look-up on an online phone reads
+  // as offline and the launch advertisement is skipped. Each check is bounded by its budget.
+  co_await Until{[] {
+    ConnectInternetManager* net = ConnectInternetManager::instance.get();
+    return !net || (net->isFirst && !net->checking());
+  }};
 
   BridgeController* facade = BridgeController::instance.get();
   bool online = ConnectInternetManager::instance && ConnectInternetManager::instance->isOnline;

@@ -87,6 +87,12 @@ void ConnectInternetManager::CheckInternet(std::function<void()> onConnected, st
   Engine::Web::Resolver resolver = Engine::Web::HostResolver::Get().resolver;
   double budget = lookupBudgetSeconds;
   checking_ = true;
+  if (Engine::Web::AnswersAtOnce(resolver)) {
+    std::vector<std::string> logs;
+    bool reachable = IsOnline(hosts, resolver, logs);
+    Apply(wifi, reachable, logs, onConnected, onDisconnect);
+    return;
+  }
   Engine::Ref<ConnectInternetManager> self(this);
   std::shared_ptr<Engine::MainThreadQueue> main = Engine::Context::Current().mainThreadShared();
   auto work = [self, main, hosts = std::move(hosts), resolver = std::move(resolver), budget, wifi,
@@ -113,6 +119,23 @@ void ConnectInternetManager::CheckInternet(std::function<void()> onConnected, st
   } catch (const std::exception& e) {
     Apply(wifi, false, {std::string("HAhahahahah: ") + e.what()}, onConnected, onDisconnect);
   }
+}
+
+bool ConnectInternetManager::IsOnline(const std::vector<std::string>& hosts, const Engine::Web::Resolver& resolver,
+                                      std::vector<std::string>& logs) {
+  for (const std::string& host : hosts) {
+    Engine::Web::LookupResult r;
+    try {
+      r = resolver ? resolver(host) : Engine::Web::LookupResult{false, false, "no resolver"};
+    } catch (const std::exception& e) {
+      r.error = e.what();
+    } catch (...) {
+      r.error = "unknown look-up failure";
+    }
+    if (r.resolved) return true;
+    logs.push_back("HAhahahahah: " + r.error);
+  }
+  return false;
 }
 
 bool ConnectInternetManager::IsOnline(const std::vector<std::string>& hosts, const Engine::Web::Resolver& resolver,

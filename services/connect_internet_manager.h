@@ -1,7 +1,7 @@
 #pragma once
 // Decides whether the device is online and tells its listeners after every check. The host-name
 // look-ups run off the main thread within a budget of real time; their result is applied on the
-// main thread. One instance for the whole run, created on demand.
+// main thread (a stand-in resolver that answers at once is asked in the frame itself). One instance for the whole run, created on demand.
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,6 +56,9 @@ class ConnectInternetManager : public Engine::Component {
   // up when the budget is spent. The lines the check logs go to `logs` (each an error line).
   static bool IsOnline(const std::vector<std::string>& hosts, const Engine::Web::Resolver& resolver,
                        double budgetSeconds, std::vector<std::string>& logs);
+  // The same with a resolver that answers at once (a stand-in), asked on the calling thread.
+  static bool IsOnline(const std::vector<std::string>& hosts, const Engine::Web::Resolver& resolver,
+                       std::vector<std::string>& logs);
 
   template <class D>
   static void Describe(D& d) {

@@ -44,12 +44,12 @@ Resolver DefaultResolver() {
   const std::string how = env ? env : "";
   if (how == "found" || how == "fail") {
     const bool found = how == "found";
-    return [found](const std::string&) {
+    return StandInResolver{[found](const std::string&) {
       LookupResult r;
       r.resolved = found;
       if (!found) r.error = "RR_HOST_LOOKUP=fail";
       return r;
-    };
+    }};
   }
   if (!how.empty()) Debug::LogWarning("RR_HOST_LOOKUP: \"" + how + "\" is neither found nor fail; look-ups use the system");
   return SystemResolve;

@@ -27,15 +27,24 @@ LookupResult ResolveBefore(const Resolver& resolver, const std::string& host,
                            std::chrono::steady_clock::time_point deadline);
 
 // The system's look-up, unless the environment's RR_HOST_LOOKUP says how every look-up ends:
-// "found" or "fail" (QA runs the game's connectivity either way on any machine).
+// "found" or "fail" (QA runs the game's connectivity either way on any machine), a stand-in.
 Resolver DefaultResolver();
 
-// The resolver the game's look-ups use; tests put a slow or scripted one here.
+// A resolver that answers from memory at once (a stand-in): checks ask it in the frame that
+// starts them, on the game's clock, instead of waiting for a worker thread in real time.
+struct StandInResolver {
+  Resolver answer;
+  LookupResult operator()(const std::string& host) const { return answer(host); }
+};
+inline bool AnswersAtOnce(const Resolver& r) { return r.target<StandInResolver>() != nullptr; }
+
+// The resolver the game's look-ups use; tests put a slow or scripted one here, or a stand-in.
 class HostResolver : public Service {
  public:
   explicit HostResolver(Context&) {}
   static HostResolver& Get() { return Context::Current().Get<HostResolver>(); }
   Resolver resolver = DefaultResolver();
+  void UseStandIn(Resolver answer) { resolver = StandInResolver{std::move(answer)}; }
 };
 
 }  // namespace Engine::Web

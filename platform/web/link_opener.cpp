@@ -7,6 +7,7 @@
 
 #include "platform/engine/log.h"
 #include "platform/sdk/analytics_delivery.h"
+#include "platform/web/web_request.h"
 
 extern char** environ;
 
@@ -28,7 +29,8 @@ bool StartsWithNoCase(std::string_view s, std::string_view prefix) {
 bool Launch(const std::string& launcher, const std::string& url) {
   std::vector<char*> argv{const_cast<char*>(launcher.c_str()), const_cast<char*>(url.c_str()), nullptr};
   pid_t pid = 0;
-  int rc = posix_spawnp(&pid, launcher.c_str(), nullptr, nullptr, argv.data(), environ);
+  std::vector<char*> env = ChildEnvironment();
+  int rc = posix_spawnp(&pid, launcher.c_str(), nullptr, nullptr, argv.data(), env.data());
   if (rc != 0) {
     Debug::LogWarning("Cannot start " + launcher + " to open a link (error " + std::to_string(rc) + ")");
     return false;

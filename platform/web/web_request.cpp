@@ -1,9 +1,13 @@
 #include "platform/web/web_request.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
+#include <openssl/ssl.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -14,6 +18,8 @@
 #ifndef RR_CURL_SONAME
 #define RR_CURL_SONAME "libcurl.so.4"
 #endif
+
+extern char** environ;
 
 namespace Engine::Web {
 
@@ -46,6 +52,16 @@ const CurlApi* Curl(std::string& error) {
          lib.Bind(api.easy_getinfo, "curl_easy_getinfo", why) && lib.Bind(api.easy_strerror, "curl_easy_strerror", why) &&
          lib.Bind(api.easy_cleanup, "curl_easy_cleanup", why) && lib.Bind(api.slist_append, "curl_slist_append", why) &&
          lib.Bind(api.slist_free_all, "curl_slist_free_all", why);
+    // The OpenSSL flavour: its error texts (a large table, touched whole when loaded) are left
+    // out; failures still log their codes and curl's own description.
+    if (ok) {
+      if (void* ssl = dlopen("libssl.so.3", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+        using Init = int (*)(uint64_t, const void*);
+        if (auto init = reinterpret_cast<Init>(dlsym(ssl, "OPENSSL_init_ssl")))
+          init(OPENSSL_INIT_NO_LOAD_SSL_STRINGS | OPENSSL_INIT_NO_LOAD_CRYPTO_STRINGS, nullptr);
+        dlclose(ssl);
+      }
+    }
     if (ok && api.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
       ok = false;
       why = "libcurl could not start";
@@ -54,6 +70,9 @@ const CurlApi* Curl(std::string& error) {
   if (!ok) error = "no web client: " + why;
   return ok ? &api : nullptr;
 }
+
+constexpr const char* kGnutlsNoImplicitInit = "GNUTLS_NO_IMPLICIT_INIT";
+bool g_setNoImplicitInit = false;
 
 std::string Lower(std::string_view s) {
   std::string out(s);
@@ -115,6 +134,23 @@ struct WebRequest::Outcome {
   std::string error;
   bool timedOut = false;
 };
+
+void LeaveUnusedTlsUnstarted() {
+  if (std::getenv(kGnutlsNoImplicitInit)) return;
+  g_setNoImplicitInit = setenv(kGnutlsNoImplicitInit, "1", 0) == 0;
+}
+
+std::vector<char*> ChildEnvironment() {
+  std::vector<char*> env;
+  const size_t nameLength = std::strlen(kGnutlsNoImplicitInit);
+  for (char** e = environ; e && *e; ++e) {
+    if (g_setNoImplicitInit && std::strncmp(*e, kGnutlsNoImplicitInit, nameLength) == 0 && (*e)[nameLength] == '=')
+      continue;
+    env.push_back(*e);
+  }
+  env.push_back(nullptr);
+  return env;
+}
 
 const char* ResultName(Result r) {
   switch (r) {

@@ -19,6 +19,14 @@
 
 namespace Engine::Web {
 
+// Call first in main, before any thread starts: the web client's library brings a second TLS
+// library along (for protocols the game never speaks); this keeps it from starting itself at
+// load. The curl flavour built on it starts it explicitly. Processes the game starts get the
+// environment back as it was (ChildEnvironment).
+void LeaveUnusedTlsUnstarted();
+// The process's environment for a program the game starts.
+std::vector<char*> ChildEnvironment();
+
 enum class Result {
   InProgress,
   Success,              // an answer with a status below 400

@@ -7,6 +7,7 @@
 #include "platform/runner/game_app.h"
 #include "room/room.h"
 #include "tests/support/engine_fixture.h"
+#include "tests/support/no_network.h"
 
 using namespace Engine;
 
@@ -29,6 +30,8 @@ TEST_F(GameStartTest, levelZeroReachesTheTutorialRoomThroughTheFirstScene) {
   o.dataDir = g_dir.string();
   o.seed = 7;
   GameApp app(o);
+  // Look-ups answer on the game's clock: the loader waits for the connectivity check's answer.
+  TestSupport::WithoutNetwork();
   ASSERT_TRUE(app.Start());
   ASSERT_TRUE(app.context().RunUntil([] { return Scripts::Manager::registered() != nullptr; }, 10));
   Scripts::Manager* m = Scripts::Manager::registered();

@@ -202,11 +202,11 @@ class HostileInput : public ::testing::TestWithParam<Case> {
     o.dataDir = dir_.string();
     o.seed = 5;
     app_ = std::make_unique<GameApp>(o);
-    Web::HostResolver::Get().resolver = [](const std::string&) {
+    Web::HostResolver::Get().UseStandIn([](const std::string&) {
       Web::LookupResult r;
       r.resolved = true;
       return r;
-    };
+    });
     cursor_ = LogCapture::Get().Count();
     EXPECT_TRUE(app_->Start());
     return *app_;
@@ -290,11 +290,11 @@ TEST(HostileStore, aLockedPreferencesFileHoldsUpNothingAndLosesNothing) {
     o.headless = true;
     o.dataDir = dir.string();
     GameApp app(o);
-    Web::HostResolver::Get().resolver = [](const std::string&) {
+    Web::HostResolver::Get().UseStandIn([](const std::string&) {
       Web::LookupResult r;
       r.resolved = true;
       return r;
-    };
+    });
     ASSERT_TRUE(app.Start());
     for (int i = 0; i < 60 * 60 && !LogCapture::Get().Contains("Active!", cursor); ++i) {
       app.context().Step(1.0 / 60.0);

@@ -62,11 +62,11 @@ class ScriptSuiteTest : public ::testing::TestWithParam<Phone> {
     GameApp app(o);
     // An online phone whatever the machine: the connectivity check's look-ups succeed at once,
     // so the no-internet panel stays away and the run does not depend on the machine's network.
-    Web::HostResolver::Get().resolver = [](const std::string&) {
+    Web::HostResolver::Get().UseStandIn([](const std::string&) {
       Web::LookupResult r;
       r.resolved = true;
       return r;
-    };
+    });
     size_t cursor = LogCapture::Get().Count();
     if (!app.Start()) return -1;
     int rc = app.RunHeadless();

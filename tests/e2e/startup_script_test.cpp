@@ -34,11 +34,11 @@ class StartupScriptTest : public ::testing::Test {
     EXPECT_TRUE(ParseAppOptions(static_cast<int>(std::size(argv)), const_cast<char**>(argv), o, error)) << error;
     GameApp app(o);
     // No network here: look-ups fail at once, so the run does not depend on the machine's.
-    Web::HostResolver::Get().resolver = [](const std::string&) {
+    Web::HostResolver::Get().UseStandIn([](const std::string&) {
       Web::LookupResult r;
       r.error = "Temporary failure in name resolution";
       return r;
-    };
+    });
     cursor_ = LogCapture::Get().Count();
     if (!app.Start()) return -1;
     return app.RunHeadless();

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 #include <thread>
 
 #include "frame/loading_manager.h"
@@ -23,6 +25,7 @@
 #include "platform/ui/text.h"
 #include "platform/web/host_lookup.h"
 #include "services/bridge_controller.h"
+#include "services/connect_internet_manager.h"
 #include "services/ui_connection_error.h"
 #include "tests/support/engine_fixture.h"
 
@@ -48,18 +51,18 @@ class StartupTest : public ::testing::Test {
     app_ = std::make_unique<GameApp>(o);
     Application::SetInternetReachability(online ? Application::NetworkReachability::ReachableViaLocalAreaNetwork
                                                 : Application::NetworkReachability::NotReachable);
-    Web::HostResolver::Get().resolver = [online](const std::string&) {
+    Web::HostResolver::Get().UseStandIn([online](const std::string&) {
       Web::LookupResult r;
       r.resolved = online;
       if (!online) r.error = "Temporary failure in name resolution";
       return r;
-    };
+    });
     cursor_ = LogCapture::Get().Count();
     EXPECT_TRUE(app_->Start());
     return *app_;
   }
 
-  // Frames with a little real time between them (the look-ups answer from a worker thread).
+  // Frames with a little real time between them (a slow look-up answers from a worker thread).
   bool Pump(const std::function<bool()>& pred, int maxFrames = 60 * 40) {
     for (int i = 0; i < maxFrames; ++i) {
       if (pred()) return true;
@@ -152,6 +155,52 @@ TEST_F(StartupTest, aLaterStartSkipsConsentAndCountsItsLaunch) {
   app_->Shutdown();
 }
 
+// A phone whose name look-ups answer late: the loader is at its services wait long before the
+// connectivity check answers, and must not take the unanswered check for offline.
+TEST_F(StartupTest, aLateConnectivityAnswerStillShowsTheLaunchAdvertisement) {
+  Launch(true);
+  PlayToTheRoom();
+  app_->Shutdown();
+
+  Launch(true);
+  // Look-up threads may outlive the test: they share the gate, not the test.
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable cv;
+    bool open = false;
+  };
+  auto gate = std::make_shared<Gate>();
+  // A real look-up, on its worker thread, that takes its time.
+  Web::HostResolver::Get().resolver = [gate](const std::string&) {
+    std::unique_lock lock(gate->mutex);
+    gate->cv.wait_for(lock, std::chrono::seconds(30), [&] { return gate->open; });
+    Web::LookupResult r;
+    r.resolved = true;
+    return r;
+  };
+  auto openGate = [gate] {
+    std::lock_guard lock(gate->mutex);
+    gate->open = true;
+    gate->cv.notify_all();
+  };
+  // Held until the loader has shown "100%" and analytics is ready: nothing else keeps it waiting.
+  bool atTheWait = Pump([] {
+    auto* net = ConnectInternetManager::instance.get();
+    auto* facade = Zelvane::Bridge::BridgeController::instance.get();
+    return net && net->checking() && facade && facade->isCheckFirebase && LoadingManager::instance &&
+           LoadingManager::instance->txtProgress->text() == "100%";
+  });
+  for (int i = 0; i < 30 && atTheWait; ++i) app_->context().Step(1.0 / 60.0);
+  EXPECT_FALSE(Logged("isOnline")) << LogDump();
+  openGate();
+  ASSERT_TRUE(atTheWait) << LogDump();
+  PlayToTheRoom();
+  EXPECT_TRUE(Logged("isOnline: True"));
+  EXPECT_EQ(AppOpenShows(), 1) << LogDump();
+  EXPECT_EQ(AppOpenPlacement(), "opengame_aoa");
+  app_->Shutdown();
+}
+
 TEST_F(StartupTest, theLaunchAdvertisementWaitsForTheLaunchCountFromRemoteConfiguration) {
   // Every value the facade reads, with the app-open advertisement from the third launch on.
   nlohmann::json values = {
@@ -219,11 +268,11 @@ TEST_F(StartupTest, anOfflineStartFromTheLevelShowsTheNoInternetPanelUntilARetry
     EXPECT_EQ(Pump([shown] { return shown->activeInHierarchy(); }, 4 * 60), c.shown);
     if (!c.shown) continue;
     // The network comes back; the retry button finds it.
-    Web::HostResolver::Get().resolver = [](const std::string&) {
+    Web::HostResolver::Get().UseStandIn([](const std::string&) {
       Web::LookupResult r;
       r.resolved = true;
       return r;
-    };
+    });
     ScriptRunner runner(app_->context());
     auto tapped = runner.RunText("tap " + panel + "/Dialog/BtnTryAgain", "test");
     ASSERT_TRUE(tapped.ok) << tapped.error;

@@ -27,14 +27,14 @@ class LoadingManagerTest : public TestSupport::ServicesTest {
     ASSERT_NE(SceneManager::Get().LoadScene("First"), nullptr) << LogDump();
     // The analytics check is answered by hand here (isCheckFirebase), so that each test says when.
     sdk().settings().dependencyLatency = 1e6;
-    // Look-ups run on threads that may outlive the test: they share the switch, not the test.
+    // The stand-in look-ups answer at once, from the switch the test flips.
     auto online = online_;
-    Web::HostResolver::Get().resolver = [online](const std::string&) {
+    Web::HostResolver::Get().UseStandIn([online](const std::string&) {
       Web::LookupResult r;
       r.resolved = *online;
       if (!r.resolved) r.error = "Name or service not known";
       return r;
-    };
+    });
   }
   void TearDown() override {
     ServicesTest::TearDown();
@@ -70,10 +70,15 @@ class LoadingManagerTest : public TestSupport::ServicesTest {
   void MakeConnectivity() {
     connectivity = GameObject::Create("Connect Internet Manager")->AddComponent<ConnectInternetManager>();
   }
-  // Runs until the first connectivity check has answered.
+  // Runs until the first check of the registered connectivity manager has answered (the second
+  // network's start may have made it before MakeConnectivity).
   void SettleConnectivity() {
-    ASSERT_TRUE(Pump([&] { return connectivity->isFirst && !connectivity->checking(); })) << LogDump();
-    ASSERT_EQ(connectivity->isOnline, online_->load());
+    auto answered = [] {
+      ConnectInternetManager* net = ConnectInternetManager::instance.get();
+      return net && net->isFirst && !net->checking();
+    };
+    ASSERT_TRUE(Pump(answered)) << LogDump();
+    ASSERT_EQ(ConnectInternetManager::instance->isOnline, online_->load());
   }
 
   struct Frame {
@@ -234,6 +239,8 @@ TEST_F(LoadingManagerTest, servicesAreAwaitedInOrderWithoutATimeLimit) {
   MakeConnectivity();
   RunFor(4);
   EXPECT_FALSE(Logged("isOnline"));
+  // The connectivity check answers from its thread; the loader reads it once it has answered.
+  SettleConnectivity();
   MakeRemoteConfig();
   Step(2);
   EXPECT_TRUE(Logged("isOnline: False"));

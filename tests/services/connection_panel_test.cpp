@@ -13,12 +13,12 @@ class ConnectionPanelTest : public TestSupport::ServicesTest {
  protected:
   void SetUp() override {
     ServicesTest::SetUp();
-    Engine::Web::HostResolver::Get().resolver = [online = online](const std::string&) {
+    Engine::Web::HostResolver::Get().UseStandIn([online = online](const std::string&) {
       Engine::Web::LookupResult r;
       r.resolved = online->load();
       if (!r.resolved) r.error = "Temporary failure in name resolution";
       return r;
-    };
+    });
     facade = MakeFacade();
     MakeClock()->urls.assign(5, "https://localhost");
     Engine::GameObject* canvas = Engine::GameObject::Create("Canvas");

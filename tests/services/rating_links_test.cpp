@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/web/web_request.h"
 #include "platform/content/content_loader.h"
 #include "platform/device/application.h"
 #include "platform/sdk/android.h"
@@ -220,6 +221,34 @@ TEST_F(LinkOpenerTest, theAddressIsOneArgumentNotAShellLine) {
   }
   EXPECT_EQ(args, "1|" + tricky + "|");
   EXPECT_FALSE(std::filesystem::exists(dataDir() / "pwned"));
+}
+
+// The game keeps a TLS library it never uses from starting itself; a program it launches gets the
+// environment as it was, or that program's own TLS could be left unstarted.
+TEST_F(LinkOpenerTest, aLaunchedOpenerDoesNotInheritWhatTheGameSetForItself) {
+  ASSERT_EQ(std::getenv("GNUTLS_NO_IMPLICIT_INIT"), nullptr);
+  Engine::Web::LeaveUnusedTlsUnstarted();
+  ASSERT_NE(std::getenv("GNUTLS_NO_IMPLICIT_INIT"), nullptr);
+  std::filesystem::path script = dataDir() / "opener.sh";
+  std::filesystem::path out = dataDir() / "env.txt";
+  std::ofstream(script) << "#!/bin/sh\nprintf '%s|%s' \"${GNUTLS_NO_IMPLICIT_INIT-unset}\" \"${HOME-none}\" > '"
+                        << out.string() << "'\n";
+  ::chmod(script.c_str(), 0755);
+  std::ofstream(dataDir() / "sdk_settings.json")
+      << nlohmann::json{{"links", {{"launch", true}, {"launcher", script.string()}}}}.dump();
+  ASSERT_TRUE(LinkOpener::Get().Open("https://example.org/"));
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  std::string seen;
+  while (seen.empty() && std::chrono::steady_clock::now() < deadline) {
+    std::ifstream in(out);
+    std::stringstream s;
+    s << in.rdbuf();
+    seen = s.str();
+    if (seen.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  // The rest of the environment still goes along.
+  const char* home = std::getenv("HOME");
+  EXPECT_EQ(seen, std::string("unset|") + (home ? home : "none"));
 }
 
 // ---- the social SDK ------------------------------------------------------------------------------

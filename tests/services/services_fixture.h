@@ -31,11 +31,11 @@ class ServicesTest : public EngineTest {
     EngineTest::SetUp();
     quits() = 0;
     Engine::Application::SetQuitHook(&CountQuit);
-    Engine::Web::HostResolver::Get().resolver = [](const std::string&) {
+    Engine::Web::HostResolver::Get().UseStandIn([](const std::string&) {
       Engine::Web::LookupResult r;
       r.resolved = true;
       return r;
-    };
+    });
     Engine::DeviceClock::Get().Pin(Engine::DateTime::At(2026, 6, 15, 12, 0, 0), 7 * 60);
   }
   void TearDown() override {

@@ -10,11 +10,11 @@
 namespace TestSupport {
 
 inline void WithoutNetwork() {
-  Engine::Web::HostResolver::Get().resolver = [](const std::string&) {
+  Engine::Web::HostResolver::Get().UseStandIn([](const std::string&) {
     Engine::Web::LookupResult r;
     r.error = "no network in this test";
     return r;
-  };
+  });
   Engine::PlayerPrefs::SetInt("InternetRequire", 0);
 }
 

@@ -146,11 +146,11 @@ class Run {
     ao.height = o_.height;
     app_ = std::make_unique<GameApp>(ao);
     if (o_.online)
-      Web::HostResolver::Get().resolver = [](const std::string&) {
+      Web::HostResolver::Get().UseStandIn([](const std::string&) {
         Web::LookupResult r;
         r.resolved = true;
         return r;
-      };
+      });
     // The device's calendar where the bot left it; it runs on with the game's own clock.
     DeviceClock::Get().SetLocal(DateTime(journal_.clockTicks));
     rng_.seed(o_.seed * 7919ULL + static_cast<uint64_t>(f.runs) * 104729ULL + 17);
