@@ -273,6 +273,23 @@ void Player::Account(const Target& t, const ScreenView& view) {
     OpenAny(bonusGroup_, "the daily bonus", RestoreRule::AddSame, 40);
     return;
   }
+  // The treasure hunt's claim, plain or doubled by its advertisement: what the open boxes show.
+  bool huntClaim = p == kHunt + "BtnNext" && view.TextAt(kHunt + "BtnNext/Label").value_or("") == "CLAIM";
+  if (huntClaim || p == kHunt + "BtnMoreTicket") {
+    int64_t gold = 0, tickets = 0;
+    for (int i = 1; i <= 5; ++i) {
+      std::string item = kHunt + "Body/Item" + std::to_string(i) + "/";
+      if (Shown(item + "GiftBox")) continue;
+      if (Shown(item + "Coin")) gold += NumberAt(item + "Coin/Amount").value_or(0);
+      if (Shown(item + "Ticket")) tickets += NumberAt(item + "Ticket/Amount").value_or(0);
+    }
+    int k = huntClaim ? 1 : 2;
+    if (!huntGroup_) huntGroup_ = ledger_.NewGroup();
+    if (gold || tickets)
+      add("the treasure hunt's " + std::to_string(gold * k) + " gold and " + std::to_string(tickets * k) + " tickets",
+          gold * k, tickets * k, RestoreRule::AddSame, 40, huntGroup_);
+    return;
+  }
   if (p == kEnd + "Popup/BtnMore") {
     if (!endGroup_) endGroup_ = ledger_.NewGroup();
     OpenAny(endGroup_, "the room's claim after the advertisement", RestoreRule::GoldAfter, 40);
@@ -647,24 +664,6 @@ std::string Player::TreasureHunt(const ScreenView& view) {
   auto* more = view.Tap(kHunt + "BtnMoreTicket");
   if ((next && label && *label == "CLAIM") || more) {
     bool x2 = more && (Chance(30) || !next);
-    int64_t gold = 0, tickets = 0;
-    for (int i = 1; i <= 5; ++i) {
-      std::string item = kHunt + "Body/Item" + std::to_string(i) + "/";
-      if (Shown(item + "GiftBox")) continue;
-      if (Shown(item + "Coin")) gold += NumberAt(item + "Coin/Amount").value_or(0);
-      if (Shown(item + "Ticket")) tickets += NumberAt(item + "Ticket/Amount").value_or(0);
-    }
-    int k = x2 ? 2 : 1;
-    if (!huntGroup_) huntGroup_ = ledger_.NewGroup();
-    Source s;
-    s.what = "the treasure hunt's " + std::to_string(gold * k) + " gold and " + std::to_string(tickets * k) + " tickets";
-    s.gold = gold * k;
-    s.ticket = tickets * k;
-    s.rule = RestoreRule::AddSame;
-    s.deadline = now_() + 40;
-    s.group = huntGroup_;
-    if (s.gold || s.ticket) ledger_.Add(s);
-    dirty_ = true;
     return TapAt(x2 ? *more : *next, view, x2 ? "claim twice" : "claim");
   }
   // Three boxes to open.
