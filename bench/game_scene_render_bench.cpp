@@ -2,6 +2,8 @@
 // painter at the phone's half size and at full size.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 #include "frame/manager.h"
 #include "platform/device/screen.h"
 #include "platform/render/render_service.h"
@@ -20,6 +22,9 @@ void RenderGameScene(benchmark::State& state, int w, int h) {
   o.seed = 3;
   o.width = w;
   o.height = h;
+  // Faster than real time, the loader's wait for the first connectivity answer must not wait on
+  // a real look-up: look-ups answer on the game's clock unless the caller chose otherwise.
+  ::setenv("RR_HOST_LOOKUP", "found", 0);
   GameApp app(o);
   if (!app.Start()) {
     state.SkipWithError("the game did not start");
