@@ -91,6 +91,17 @@ const MonoFigures& Mono() {
   return figures;
 }
 
+// What both baselines end with: the folder flushed, as a save does, and the file read back.
+void FlushFolderAndReadBack(const fs::path& dir, const fs::path& target, size_t size) {
+  int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ::fsync(folder);
+  ::close(folder);
+  std::vector<uint8_t> back(size);
+  int fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
+  if (::read(fd, back.data(), back.size()) != static_cast<ssize_t>(back.size())) std::abort();
+  ::close(fd);
+}
+
 // The syncs a save and a load cannot do without, on `bytes`, with no encoding or decoding: the bytes
 // written over a kept file and flushed, a name change in the folder (two names traded, as a save
 // puts its file in place) and the folder flushed, and the file read back.
@@ -103,13 +114,7 @@ void SyncsOnly(const fs::path& dir, const std::vector<uint8_t>& bytes) {
   if (::renameat2(AT_FDCWD, spare.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) != 0) {
     ::rename(spare.c_str(), target.c_str());
   }
-  int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ::fsync(folder);
-  ::close(folder);
-  std::vector<uint8_t> back(bytes.size());
-  fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-  if (::read(fd, back.data(), back.size()) != static_cast<ssize_t>(back.size())) std::abort();
-  ::close(fd);
+  FlushFolderAndReadBack(dir, target, bytes.size());
 }
 
 // The same through a fresh file renamed over the old one, for comparison: freeing the old file's
@@ -122,13 +127,7 @@ void FreshFileSyncs(const fs::path& dir, const std::vector<uint8_t>& bytes) {
   ::fsync(fd);
   ::close(fd);
   ::rename(temp.c_str(), target.c_str());
-  int folder = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  ::fsync(folder);
-  ::close(folder);
-  std::vector<uint8_t> back(bytes.size());
-  fd = ::open(target.c_str(), O_RDONLY | O_CLOEXEC);
-  if (::read(fd, back.data(), back.size()) != static_cast<ssize_t>(back.size())) std::abort();
-  ::close(fd);
+  FlushFolderAndReadBack(dir, target, bytes.size());
 }
 
 void SaveAndLoadFile(benchmark::State& state) {
