@@ -187,9 +187,9 @@ TEST_F(BridgeAnalyticsTest, eventsAreAppendedToTheDataFolderAsJsonLines) {
 }
 
 TEST_F(BridgeAnalyticsTest, eventsArePostedToAConfiguredEndpoint) {
-  TestSupport::LocalHttpServer server;
   std::mutex m;
   std::vector<std::string> bodies;
+  TestSupport::LocalHttpServer server;  // after what its handler uses: stopped before they go
   server.Post("/collect", [&](const httplib::Request& req, httplib::Response& res) {
     std::lock_guard lock(m);
     bodies.push_back(req.body);

@@ -177,8 +177,10 @@ class CrossPromoTest : public TestSupport::ServicesTest {
   int IconHits() { return server.Hits("/icon/a1.png") + server.Hits("/icon/a2.png") + server.Hits("/icon/b1.png"); }
   int BannerHits() { return server.Hits("/banner/a.png") + server.Hits("/banner/b.png"); }
 
-  TestSupport::LocalHttpServer server;
+  // Declared before the server, so that it is stopped (its handlers joined) before the bodies its
+  // handlers serve are gone: a download still under way at the test's end reads them.
   std::string icon, banner;
+  TestSupport::LocalHttpServer server;
 };
 
 TEST_F(CrossPromoTest, firstRunMakesThreeCursorsAndFetchesThePictures) {

@@ -425,9 +425,9 @@ TEST_F(RemoteConfigTest, aThrottleEndsADayAheadAtMostWhateverTheServerAsks) {
       {"Mon, 01 Jan 0001 00:00:00 GMT", 0},
       {"-5", 60},
   };
-  TestSupport::LocalHttpServer server;
   std::string retry;
   std::mutex mutex;
+  TestSupport::LocalHttpServer server;  // after what its handler uses: stopped before they go
   server.Get("/throttled", [&](const httplib::Request&, httplib::Response& res) {
     res.status = 429;
     std::lock_guard lock(mutex);
